@@ -1,0 +1,122 @@
+// Byte streams: the abstract stream, memory, file, string and resource streams.
+#pragma once
+#include <vector>
+#include "rtl/Object.h"
+
+enum TSeekOrigin { soBeginning, soCurrent, soEnd };
+
+class TStream : public TObject {
+public:
+  const char* ClassName() const override { return "TStream"; }
+  // Reads up to Count bytes; returns how many were read (0 at the end).
+  virtual Int64 Read(void* Buffer, Int64 Count) = 0;
+  // Writes up to Count bytes; returns how many were written.
+  virtual Int64 Write(const void* Buffer, Int64 Count) = 0;
+  // Moves the position and returns the new one.
+  virtual Int64 Seek(Int64 Offset, TSeekOrigin Origin) = 0;
+  virtual void SetSize(Int64 NewSize);
+  // As Read and Write, but a short transfer raises EReadError / EWriteError.
+  void ReadBuffer(void* Buffer, Int64 Count);
+  void WriteBuffer(const void* Buffer, Int64 Count);
+  // Copies Count bytes from Source's position (the whole of Source when Count is 0).
+  Int64 CopyFrom(TStream* Source, Int64 Count);
+  Int64 Position() { return Seek(0, soCurrent); }
+  void SetPosition(Int64 Pos) { Seek(Pos, soBeginning); }
+  virtual Int64 Size();
+};
+
+class TCustomMemoryStream : public TStream {
+public:
+  const char* ClassName() const override { return "TCustomMemoryStream"; }
+  Int64 Read(void* Buffer, Int64 Count) override;
+  Int64 Seek(Int64 Offset, TSeekOrigin Origin) override;
+  Int64 Size() override { return FSize; }
+  // Direct access to the bytes; valid until the next change of size.
+  void* Memory() { return FMemory; }
+  const void* Memory() const { return FMemory; }
+  void SaveToStream(TStream* Stream);
+  void SaveToFile(const AnsiString& FileName);
+protected:
+  void SetPointer(void* Ptr, Int64 Size) { FMemory = static_cast<Byte*>(Ptr); FSize = Size; }
+  Byte* FMemory = nullptr;
+  Int64 FSize = 0;
+  Int64 FPosition = 0;
+};
+
+class TMemoryStream : public TCustomMemoryStream {
+public:
+  const char* ClassName() const override { return "TMemoryStream"; }
+  Int64 Write(const void* Buffer, Int64 Count) override;
+  void SetSize(Int64 NewSize) override;
+  // Frees the bytes: size and position 0.
+  void Clear();
+  void LoadFromStream(TStream* Stream);
+  void LoadFromFile(const AnsiString& FileName);
+private:
+  std::vector<Byte> FData;
+  void Reserve(Int64 NewSize);
+};
+
+// File open modes and sharing flags. Sharing flags are accepted and have no effect
+// on POSIX.
+enum : Word {
+  fmOpenRead = 0x0000, fmOpenWrite = 0x0001, fmOpenReadWrite = 0x0002,
+  fmShareCompat = 0x0000, fmShareExclusive = 0x0010, fmShareDenyWrite = 0x0020,
+  fmShareDenyRead = 0x0030, fmShareDenyNone = 0x0040,
+  fmCreate = 0xFF00,
+};
+
+class THandleStream : public TStream {
+public:
+  explicit THandleStream(int Handle) : FHandle(Handle) {}
+  const char* ClassName() const override { return "THandleStream"; }
+  Int64 Read(void* Buffer, Int64 Count) override;
+  Int64 Write(const void* Buffer, Int64 Count) override;
+  Int64 Seek(Int64 Offset, TSeekOrigin Origin) override;
+  void SetSize(Int64 NewSize) override;
+  int Handle() const { return FHandle; }
+protected:
+  int FHandle;
+};
+
+class TFileStream : public THandleStream {
+public:
+  // Opens or creates FileName; raises EFCreateError / EFOpenError naming the path and
+  // the system's reason.
+  TFileStream(const AnsiString& FileName, Word Mode);
+  ~TFileStream() override;
+  const char* ClassName() const override { return "TFileStream"; }
+  const AnsiString& FileName() const { return FFileName; }
+private:
+  AnsiString FFileName;
+};
+
+class TStringStream : public TStream {
+public:
+  explicit TStringStream(AnsiString AString = AnsiString()) : FDataString(std::move(AString)) {}
+  const char* ClassName() const override { return "TStringStream"; }
+  Int64 Read(void* Buffer, Int64 Count) override;
+  Int64 Write(const void* Buffer, Int64 Count) override;
+  Int64 Seek(Int64 Offset, TSeekOrigin Origin) override;
+  void SetSize(Int64 NewSize) override;
+  const AnsiString& DataString() const { return FDataString; }
+  // Reads Count bytes (fewer at the end) as a string.
+  AnsiString ReadString(Int64 Count);
+  void WriteString(const AnsiString& AString) { Write(AString.data(), Int64(AString.size())); }
+private:
+  AnsiString FDataString;
+  Int64 FPosition = 0;
+};
+
+// Resources compiled into the binary: name -> bytes. The bytes must outlive the
+// program (static data); registering a name again replaces it.
+void RegisterResource(const AnsiString& Name, const void* Data, Int64 Size);
+bool FindResource(const AnsiString& Name, const void** Data = nullptr, Int64* Size = nullptr);
+
+// A read-only stream over a registered resource; EResNotFound for a missing name.
+class TResourceStream : public TCustomMemoryStream {
+public:
+  explicit TResourceStream(const AnsiString& ResName);
+  const char* ClassName() const override { return "TResourceStream"; }
+  Int64 Write(const void* Buffer, Int64 Count) override;
+};

@@ -1,0 +1,269 @@
+// Byte streams over memory, POSIX file descriptors, strings and built-in resources.
+// Tested by tests/platform/rtl/streams_test.cpp.
+#include "rtl/Streams.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <unistd.h>
+
+// ---- TStream
+
+void TStream::SetSize(Int64) {}
+
+Int64 TStream::Size() {
+  Int64 Pos = Seek(0, soCurrent);
+  Int64 Result = Seek(0, soEnd);
+  Seek(Pos, soBeginning);
+  return Result;
+}
+
+void TStream::ReadBuffer(void* Buffer, Int64 Count) {
+  if (Count != 0 && Read(Buffer, Count) != Count) throw EReadError("Stream read error");
+}
+
+void TStream::WriteBuffer(const void* Buffer, Int64 Count) {
+  if (Count != 0 && Write(Buffer, Count) != Count) throw EWriteError("Stream write error");
+}
+
+Int64 TStream::CopyFrom(TStream* Source, Int64 Count) {
+  if (Count == 0) {
+    Source->SetPosition(0);
+    Count = Source->Size();
+  }
+  Int64 Result = Count;
+  std::vector<Byte> Buffer(std::size_t(std::min<Int64>(Count, 1 << 16)));
+  while (Count > 0) {
+    Int64 N = std::min<Int64>(Count, Int64(Buffer.size()));
+    Source->ReadBuffer(Buffer.data(), N);
+    WriteBuffer(Buffer.data(), N);
+    Count -= N;
+  }
+  return Result;
+}
+
+// ---- TCustomMemoryStream
+
+Int64 TCustomMemoryStream::Read(void* Buffer, Int64 Count) {
+  if (Count <= 0 || FPosition < 0 || FPosition >= FSize) return 0;
+  Int64 N = std::min(Count, FSize - FPosition);
+  std::memcpy(Buffer, FMemory + FPosition, std::size_t(N));
+  FPosition += N;
+  return N;
+}
+
+Int64 TCustomMemoryStream::Seek(Int64 Offset, TSeekOrigin Origin) {
+  switch (Origin) {
+    case soBeginning: FPosition = Offset; break;
+    case soCurrent: FPosition += Offset; break;
+    case soEnd: FPosition = FSize + Offset; break;
+  }
+  return FPosition;
+}
+
+void TCustomMemoryStream::SaveToStream(TStream* Stream) {
+  if (FSize != 0) Stream->WriteBuffer(FMemory, FSize);
+}
+
+void TCustomMemoryStream::SaveToFile(const AnsiString& FileName) {
+  TFileStream Stream(FileName, fmCreate);
+  SaveToStream(&Stream);
+}
+
+// ---- TMemoryStream
+
+void TMemoryStream::Reserve(Int64 NewSize) {
+  if (NewSize > Int64(FData.size())) {
+    // Grow geometrically so that byte-by-byte writes stay linear.
+    std::size_t Capacity = std::max<std::size_t>(std::size_t(NewSize), FData.size() * 2);
+    FData.resize(Capacity);
+  }
+  FMemory = FData.data();
+}
+
+Int64 TMemoryStream::Write(const void* Buffer, Int64 Count) {
+  if (Count <= 0 || FPosition < 0) return 0;
+  Int64 End = FPosition + Count;
+  if (End > FSize) {
+    Reserve(End);
+    FSize = End;
+  }
+  std::memcpy(FMemory + FPosition, Buffer, std::size_t(Count));
+  FPosition = End;
+  return Count;
+}
+
+void TMemoryStream::SetSize(Int64 NewSize) {
+  if (NewSize < 0) NewSize = 0;
+  Reserve(NewSize);
+  if (NewSize > FSize) std::memset(FMemory + FSize, 0, std::size_t(NewSize - FSize));
+  FSize = NewSize;
+  if (FPosition > FSize) FPosition = FSize;
+}
+
+void TMemoryStream::Clear() {
+  std::vector<Byte>().swap(FData);
+  FMemory = nullptr;
+  FSize = 0;
+  FPosition = 0;
+}
+
+void TMemoryStream::LoadFromStream(TStream* Stream) {
+  Stream->SetPosition(0);
+  Int64 Count = Stream->Size();
+  SetSize(Count);
+  if (Count != 0) Stream->ReadBuffer(FMemory, Count);
+  FPosition = 0;
+}
+
+void TMemoryStream::LoadFromFile(const AnsiString& FileName) {
+  TFileStream Stream(FileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(&Stream);
+}
+
+// ---- THandleStream, TFileStream
+
+Int64 THandleStream::Read(void* Buffer, Int64 Count) {
+  Int64 Done = 0;
+  auto* P = static_cast<Byte*>(Buffer);
+  while (Done < Count) {
+    ssize_t N = ::read(FHandle, P + Done, std::size_t(Count - Done));
+    if (N < 0 && errno == EINTR) continue;
+    if (N <= 0) break;
+    Done += N;
+  }
+  return Done;
+}
+
+Int64 THandleStream::Write(const void* Buffer, Int64 Count) {
+  Int64 Done = 0;
+  auto* P = static_cast<const Byte*>(Buffer);
+  while (Done < Count) {
+    ssize_t N = ::write(FHandle, P + Done, std::size_t(Count - Done));
+    if (N < 0 && errno == EINTR) continue;
+    if (N <= 0) break;
+    Done += N;
+  }
+  return Done;
+}
+
+Int64 THandleStream::Seek(Int64 Offset, TSeekOrigin Origin) {
+  int Whence = Origin == soBeginning ? SEEK_SET : Origin == soCurrent ? SEEK_CUR : SEEK_END;
+  off_t Result = ::lseek(FHandle, off_t(Offset), Whence);
+  return Int64(Result);
+}
+
+void THandleStream::SetSize(Int64 NewSize) {
+  if (::ftruncate(FHandle, off_t(NewSize)) != 0)
+    throw EStreamError(AnsiString("Stream size error: ") + std::strerror(errno));
+  if (Position() > NewSize) SetPosition(NewSize);
+}
+
+namespace {
+int OpenFlags(Word Mode) {
+  if (Mode == fmCreate || (Mode & 0xFF00) == fmCreate) return O_RDWR | O_CREAT | O_TRUNC;
+  switch (Mode & 3) {
+    case fmOpenWrite: return O_WRONLY;
+    case fmOpenReadWrite: return O_RDWR;
+    default: return O_RDONLY;
+  }
+}
+}  // namespace
+
+TFileStream::TFileStream(const AnsiString& FileName, Word Mode)
+    : THandleStream(-1), FFileName(FileName) {
+  bool Create = (Mode & 0xFF00) == fmCreate;
+  FHandle = ::open(FileName.c_str(), OpenFlags(Mode) | O_CLOEXEC, 0666);
+  if (FHandle < 0) {
+    AnsiString Reason = std::strerror(errno);
+    if (Create) throw EFCreateError("Cannot create file \"" + FileName + "\". " + Reason);
+    throw EFOpenError("Cannot open file \"" + FileName + "\". " + Reason);
+  }
+}
+
+TFileStream::~TFileStream() {
+  if (FHandle >= 0) ::close(FHandle);
+}
+
+// ---- TStringStream
+
+Int64 TStringStream::Read(void* Buffer, Int64 Count) {
+  Int64 Size = Int64(FDataString.size());
+  if (Count <= 0 || FPosition < 0 || FPosition >= Size) return 0;
+  Int64 N = std::min(Count, Size - FPosition);
+  std::memcpy(Buffer, FDataString.data() + FPosition, std::size_t(N));
+  FPosition += N;
+  return N;
+}
+
+Int64 TStringStream::Write(const void* Buffer, Int64 Count) {
+  if (Count <= 0 || FPosition < 0) return 0;
+  if (FPosition + Count > Int64(FDataString.size())) FDataString.resize(std::size_t(FPosition + Count));
+  std::memcpy(FDataString.data() + FPosition, Buffer, std::size_t(Count));
+  FPosition += Count;
+  return Count;
+}
+
+Int64 TStringStream::Seek(Int64 Offset, TSeekOrigin Origin) {
+  switch (Origin) {
+    case soBeginning: FPosition = Offset; break;
+    case soCurrent: FPosition += Offset; break;
+    case soEnd: FPosition = Int64(FDataString.size()) + Offset; break;
+  }
+  return FPosition;
+}
+
+void TStringStream::SetSize(Int64 NewSize) {
+  FDataString.resize(std::size_t(std::max<Int64>(NewSize, 0)));
+  if (FPosition > NewSize) FPosition = NewSize;
+}
+
+AnsiString TStringStream::ReadString(Int64 Count) {
+  AnsiString Result(std::size_t(std::max<Int64>(Count, 0)), '\0');
+  Result.resize(std::size_t(Read(Result.data(), Count)));
+  return Result;
+}
+
+// ---- Resources
+
+namespace {
+struct TResourceEntry {
+  const void* Data;
+  Int64 Size;
+};
+std::map<AnsiString, TResourceEntry>& Resources() {
+  static std::map<AnsiString, TResourceEntry> Map;
+  return Map;
+}
+std::mutex& ResourcesLock() {
+  static std::mutex Lock;
+  return Lock;
+}
+}  // namespace
+
+void RegisterResource(const AnsiString& Name, const void* Data, Int64 Size) {
+  std::lock_guard<std::mutex> Guard(ResourcesLock());
+  Resources()[Name] = TResourceEntry{Data, Size};
+}
+
+bool FindResource(const AnsiString& Name, const void** Data, Int64* Size) {
+  std::lock_guard<std::mutex> Guard(ResourcesLock());
+  auto It = Resources().find(Name);
+  if (It == Resources().end()) return false;
+  if (Data) *Data = It->second.Data;
+  if (Size) *Size = It->second.Size;
+  return true;
+}
+
+TResourceStream::TResourceStream(const AnsiString& ResName) {
+  const void* Data = nullptr;
+  Int64 Size = 0;
+  if (!FindResource(ResName, &Data, &Size)) throw EResNotFound("Resource " + ResName + " not found");
+  SetPointer(const_cast<void*>(Data), Size);  // never written: Write below refuses
+}
+
+Int64 TResourceStream::Write(const void*, Int64) {
+  throw EStreamError("Can't write to a read-only resource stream");
+}
