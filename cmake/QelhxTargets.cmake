@@ -5,6 +5,9 @@
 # that it can be linked into the shared deliverables as well as straight into tests.
 function(qelhx_layer name)
   cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT L_SOURCES)
+    set(L_SOURCES ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
   add_library(${name} STATIC ${L_SOURCES})
   add_library(qelhx::${name} ALIAS ${name})
   target_include_directories(${name} PUBLIC
@@ -25,11 +28,13 @@ function(qelhx_combine_library name)
       list(APPEND present ${layer})
     endif()
   endforeach()
-  string(REPLACE ";" "," present_csv "${present}")
   # Sources of its own keep the library valid while it is being assembled layer by layer.
   add_library(${name} SHARED ${PROJECT_SOURCE_DIR}/cmake/version.cpp)
   add_library(qelhx::${name} ALIAS ${name})
-  target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${present_csv}>")
+  foreach(layer IN LISTS present)
+    target_sources(${name} PRIVATE $<TARGET_OBJECTS:${layer}>)
+    add_dependencies(${name} ${layer})
+  endforeach()
   target_link_libraries(${name} PUBLIC Threads::Threads ${L_DEPS})
   target_include_directories(${name} PUBLIC
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform>
