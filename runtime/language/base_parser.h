@@ -1,0 +1,2 @@
+// Internal to the search language; include "language/Qelbaserefine.h".
+#pragma once
