@@ -18,16 +18,23 @@ public:
       : FData(Obj), FCode([Obj, Method](Args... A) { (Obj->*Method)(std::forward<Args>(A)...); }) {}
   template <class F>
   TClosure(TObject* Obj, F&& Fn) : FData(Obj), FCode(std::forward<F>(Fn)) {}
+  // As above, naming the published method bound; only named closures whose object is
+  // the root can be written to a form file. MethodName must be static text.
+  template <class F>
+  TClosure(TObject* Obj, F&& Fn, const char* MethodName)
+      : FData(Obj), FCode(std::forward<F>(Fn)), FMethodName(MethodName) {}
 
   bool Assigned() const { return static_cast<bool>(FCode); }
   explicit operator bool() const { return Assigned(); }
-  void Clear() { FData = nullptr; FCode = nullptr; }
+  void Clear() { FData = nullptr; FCode = nullptr; FMethodName = nullptr; }
   TObject* Data() const { return FData; }  // the bound object, or null
+  const char* MethodName() const { return FMethodName; }  // published name, or null
   void operator()(Args... A) const { if (FCode) FCode(std::forward<Args>(A)...); }
 
 private:
   TObject* FData = nullptr;
   std::function<void(Args...)> FCode;
+  const char* FMethodName = nullptr;
 };
 
 using TNotifyEvent = TClosure<TObject*>;

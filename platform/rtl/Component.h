@@ -1,5 +1,6 @@
 // Components: ownership, names, free notification and component state.
 #pragma once
+#include <functional>
 #include <vector>
 #include "rtl/Object.h"
 
@@ -19,6 +20,8 @@ public:
   // free notification, and leaves the owner's list.
   ~TComponent() override;
   const char* ClassName() const override { return "TComponent"; }
+  const TClassInfo* ClassInfo() const override;
+  static const TClassInfo* StaticClassInfo();
 
   TComponent* Owner() const { return FOwner; }
   Integer ComponentCount() const { return Integer(FComponents.size()); }
@@ -46,6 +49,22 @@ public:
   // Sets or clears csLoading / csReading around reading.
   void SetLoading(bool Value);
 
+  // A free integer for the application's own use; published, default 0.
+  Integer Tag() const { return FTag; }
+  void SetTag(Integer Value) { FTag = Value; }
+
+  // Form-file hooks. GetChildren hands Proc the components written nested in this
+  // one when Root is written; the default lists, for the root itself, the owned
+  // components that have no parent component, and nothing otherwise. A GUI layer
+  // overrides it for containers, and the parent hooks so that a child read nested
+  // in a container gets that container as its parent.
+  using TGetChildProc = std::function<void(TComponent* Child)>;
+  virtual void GetChildren(const TGetChildProc& Proc, TComponent* Root);
+  virtual TComponent* GetParentComponent() const { return nullptr; }
+  bool HasParent() const { return GetParentComponent() != nullptr; }
+  // Called by the reader with the component it is read nested in (null for none).
+  virtual void SetParentComponent(TComponent* Value) { (void)Value; }
+
 protected:
   // Insert and remove of owned components, and removal of components this one
   // asked to be told about.
@@ -54,8 +73,10 @@ protected:
 
 private:
   friend class TReader;
+  friend class TWriter;
   TComponent* FOwner = nullptr;
   AnsiString FName;
+  Integer FTag = 0;
   std::vector<TComponent*> FComponents;
   std::vector<TComponent*> FFreeNotifies;
 };

@@ -1,6 +1,8 @@
-// Exceptions and small run-time helpers of the platform layer.
+// Exceptions and run-time helpers of the platform layer: integers and strings, dates
+// and times, file enumeration and file times.
 #pragma once
 #include <exception>
+#include <memory>
 #include "rtl/System.h"
 
 // Root of the platform's exceptions: a message and nothing else.
@@ -31,3 +33,126 @@ QELHX_DECLARE_EXCEPTION(EWriteError, EFilerError);
 QELHX_DECLARE_EXCEPTION(EFileStreamError, EStreamError);
 QELHX_DECLARE_EXCEPTION(EFCreateError, EFileStreamError);
 QELHX_DECLARE_EXCEPTION(EFOpenError, EFileStreamError);
+QELHX_DECLARE_EXCEPTION(ERegistryException, Exception);
+
+// ---- Integers and strings --------------------------------------------------------
+
+AnsiString IntToStr(Int64 Value);
+// Decimal with an optional sign and surrounding blanks, or hexadecimal with "$" or
+// "0x"; EConvertError "'S' is not a valid integer value" otherwise or out of range.
+Integer StrToInt(const AnsiString& S);
+bool TryStrToInt(const AnsiString& S, Integer& Value);
+// Removes leading and trailing blanks and control characters (bytes up to 32).
+AnsiString Trim(const AnsiString& S);
+AnsiString TrimLeft(const AnsiString& S);
+AnsiString TrimRight(const AnsiString& S);
+// ASCII only: a..z become A..Z, every other byte stays.
+char UpCase(char Ch);
+AnsiString UpperCase(const AnsiString& S);
+AnsiString LowerCase(const AnsiString& S);
+// AnsiUpperCase (code-page aware) is in rtl/CodePage.h.
+
+// ---- Dates and times ------------------------------------------------------------
+// TDateTime counts days since 30 December 1899; the fraction is the time of day.
+
+// EConvertError for parts outside the calendar (month 13, 30 February, hour 24 ...).
+TDateTime EncodeDate(Word Year, Word Month, Word Day);
+TDateTime EncodeTime(Word Hour, Word Min, Word Sec, Word MSec);
+bool TryEncodeDate(Word Year, Word Month, Word Day, TDateTime& Date);
+bool TryEncodeTime(Word Hour, Word Min, Word Sec, Word MSec, TDateTime& Time);
+void DecodeDate(TDateTime Date, Word& Year, Word& Month, Word& Day);
+void DecodeTime(TDateTime Time, Word& Hour, Word& Min, Word& Sec, Word& MSec);
+// 1 = Sunday ... 7 = Saturday.
+Integer DayOfWeek(TDateTime Date);
+bool IsLeapYear(Word Year);
+TDateTime Now();   // local time
+TDateTime Date();  // today, local, at midnight
+// Milliseconds since an arbitrary start (monotonic; wraps after about 49 days).
+Cardinal GetTickCount();
+
+// ---- File enumeration and file times --------------------------------------------
+
+constexpr char PathDelim = '/';
+
+constexpr Integer faReadOnly = 0x01;
+constexpr Integer faHidden = 0x02;
+constexpr Integer faSysFile = 0x04;
+constexpr Integer faVolumeID = 0x08;
+constexpr Integer faDirectory = 0x10;
+constexpr Integer faArchive = 0x20;
+constexpr Integer faAnyFile = 0x3F;
+
+// Error codes of FindFirst / FindNext (0 = an entry was found).
+constexpr Integer ERROR_FILE_NOT_FOUND = 2;   // the folder holds no matching entry
+constexpr Integer ERROR_PATH_NOT_FOUND = 3;   // the folder cannot be opened
+constexpr Integer ERROR_NO_MORE_FILES = 18;   // FindNext: the enumeration is exhausted
+
+// 100 ns ticks since 1 January 1601 (UTC, or local after FileTimeToLocalFileTime).
+struct TFileTime {
+  Cardinal dwLowDateTime = 0;
+  Cardinal dwHighDateTime = 0;
+};
+
+struct TSystemTime {
+  Word wYear = 0, wMonth = 0, wDayOfWeek = 0, wDay = 0;  // wDayOfWeek: 0 = Sunday
+  Word wHour = 0, wMinute = 0, wSecond = 0, wMilliseconds = 0;
+};
+
+struct TWin32FindData {
+  Cardinal dwFileAttributes = 0;      // fa* bits
+  TFileTime ftCreationTime;           // birth time where known, else change time (UTC)
+  TFileTime ftLastAccessTime;         // UTC
+  TFileTime ftLastWriteTime;          // UTC
+  Int64 nFileSize = 0;
+  AnsiString cFileName;
+  // Identity of the entry (of the link's target when it resolves): lets a walker
+  // notice that a symbolic link leads back into a folder it is already in.
+  std::uint64_t nDevice = 0;
+  std::uint64_t nInode = 0;
+  bool bSymbolicLink = false;         // the entry itself is a symbolic link
+};
+
+struct TFindHandle;  // an open enumeration; private to the file enumeration
+
+struct TSearchRec {
+  Integer Time = 0;         // last write time, local, in DOS date-time format
+  Int64 Size = 0;
+  Integer Attr = 0;         // fa* bits
+  AnsiString Name;          // the entry's name without its folder
+  Integer ExcludeAttr = 0;  // the attributes FindFirst was not asked for
+  TWin32FindData FindData;
+private:
+  friend Integer FindFirst(const AnsiString&, Integer, TSearchRec&);
+  friend Integer FindNext(TSearchRec&);
+  friend void FindClose(TSearchRec&);
+  std::shared_ptr<TFindHandle> FHandle;
+};
+
+// Path is a folder plus a mask ("dir/*.txt"; a mask alone means the current folder).
+// The masks "*" and "*.*" match every name, dot-files and "." and ".." included;
+// otherwise "*" matches any run of bytes and "?" one byte, compared byte by byte.
+// Entries with the directory, hidden or system bit are returned only when Attr holds
+// that bit; others always. A symbolic link is described by its target when it
+// resolves and by the link itself when it dangles, so it is listed either way.
+// Returns 0 when an entry was found, else an ERROR_* code. The record owns the open
+// enumeration until FindClose (or its destruction).
+Integer FindFirst(const AnsiString& Path, Integer Attr, TSearchRec& F);
+Integer FindNext(TSearchRec& F);
+void FindClose(TSearchRec& F);
+
+bool FileTimeToLocalFileTime(const TFileTime& FileTime, TFileTime& LocalFileTime);
+bool LocalFileTimeToFileTime(const TFileTime& LocalFileTime, TFileTime& FileTime);
+// False outside 1980..2107 (what the format can hold). Two-second resolution.
+bool FileTimeToDosDateTime(const TFileTime& FileTime, Word& FatDate, Word& FatTime);
+// DosDateTime: date in the high word, time in the low word; 0 for impossible fields.
+TDateTime FileDateToDateTime(Integer DosDateTime);
+// False for fields outside the calendar or before 1601.
+bool SystemTimeToFileTime(const TSystemTime& SystemTime, TFileTime& FileTime);
+bool FileTimeToSystemTime(const TFileTime& FileTime, TSystemTime& SystemTime);
+// -1, 0 or 1.
+Integer CompareFileTime(const TFileTime& A, const TFileTime& B);
+void DateTimeToSystemTime(TDateTime DateTime, TSystemTime& SystemTime);
+TDateTime SystemTimeToDateTime(const TSystemTime& SystemTime);
+
+bool FileExists(const AnsiString& FileName);     // a file (not a folder), links followed
+bool DirectoryExists(const AnsiString& Directory);

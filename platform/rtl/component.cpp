@@ -104,3 +104,11 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
     List.erase(std::remove(List.begin(), List.end(), AComponent), List.end());
   }
 }
+
+void TComponent::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  if (Root != this) return;
+  // Copy first: Proc may be a writer that the caller lets touch the list.
+  std::vector<TComponent*> Owned = FComponents;
+  for (TComponent* C : Owned)
+    if (!C->HasParent()) Proc(C);
+}

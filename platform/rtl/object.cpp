@@ -13,3 +13,5 @@ void TPersistent::AssignTo(TPersistent* Dest) {
   AnsiString Source = this == Dest ? AnsiString("nil") : AnsiString(ClassName());
   throw EConvertError("Cannot assign a " + Source + " to a " + Dest->ClassName());
 }
+
+void TPersistent::DefineProperties(TFiler* Filer) { (void)Filer; }

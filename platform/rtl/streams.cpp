@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // ---- TStream
@@ -88,6 +89,9 @@ Int64 TMemoryStream::Write(const void* Buffer, Int64 Count) {
   Int64 End = FPosition + Count;
   if (End > FSize) {
     Reserve(End);
+    // Bytes between the old end and a position sought beyond it read as zeros, not as
+    // what a shrunk stream once held there.
+    if (FPosition > FSize) std::memset(FMemory + FSize, 0, std::size_t(FPosition - FSize));
     FSize = End;
   }
   std::memcpy(FMemory + FPosition, Buffer, std::size_t(Count));
@@ -176,6 +180,14 @@ TFileStream::TFileStream(const AnsiString& FileName, Word Mode)
     : THandleStream(-1), FFileName(FileName) {
   bool Create = (Mode & 0xFF00) == fmCreate;
   FHandle = ::open(FileName.c_str(), OpenFlags(Mode) | O_CLOEXEC, 0666);
+  // A folder opens for reading on POSIX, and every read of it would then fail as an
+  // empty file; refuse it as the open of a file.
+  struct stat Info;
+  if (FHandle >= 0 && ::fstat(FHandle, &Info) == 0 && S_ISDIR(Info.st_mode)) {
+    ::close(FHandle);
+    FHandle = -1;
+    errno = EISDIR;
+  }
   if (FHandle < 0) {
     AnsiString Reason = std::strerror(errno);
     if (Create) throw EFCreateError("Cannot create file \"" + FileName + "\". " + Reason);
@@ -216,7 +228,8 @@ Int64 TStringStream::Seek(Int64 Offset, TSeekOrigin Origin) {
 }
 
 void TStringStream::SetSize(Int64 NewSize) {
-  FDataString.resize(std::size_t(std::max<Int64>(NewSize, 0)));
+  NewSize = std::max<Int64>(NewSize, 0);
+  FDataString.resize(std::size_t(NewSize));
   if (FPosition > NewSize) FPosition = NewSize;
 }
 

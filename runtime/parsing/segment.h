@@ -48,9 +48,11 @@ public:
   ~TSegment() override;
   const char* ClassName() const override { return "TSegment"; }
 
+  // Raises EListError when the segment already holds MaxCount cells.
   void AddCode(const TCodeCell& Cell);
+  void AddCode(TCodeCell&& Cell);
   void AddCodes(const std::vector<TCodeCell>& Cells);
-  virtual void AddSegment(const TSegment* Other);
+  virtual void AddSegment(const TSegment* Other);  // null: nothing appended
   TCodeCell GetCode(Integer Index) const;
   void SetCode(Integer Index, const TCodeCell& Cell);
   TCodeCell GetLastCode() const;
@@ -65,10 +67,16 @@ public:
   virtual void Grow();
   Integer ParamsCount() const;
   TCodeCell GetParam(Integer Index, const TCodeCell& Default) const;
+  // Writes the cells as one filer list; false (list maybe unfinished) when a cell is
+  // empty or an array, or the writer fails.
   bool Save(TWriter* Writer) const;
+  // Replaces the cells by a list read from Reader; false on any malformed input, with
+  // the cells read so far kept.
   bool Load(TReader* Reader);
 
 private:
+  template <class Cell> void Append(Cell&& C);
+
   std::vector<TCodeCell> FCode;  // size() == FCapacity; cells at FCount.. are empty
   Integer FCount = 0;
   Integer FCapacity = 0;

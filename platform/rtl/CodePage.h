@@ -1,0 +1,30 @@
+// The user's ANSI code page and the code-page-aware upper-casing of 8-bit strings.
+#pragma once
+#include "rtl/System.h"
+
+enum TAnsiCodePage { cpUtf8, cpWindows1252 };
+
+// The current code page: taken from the locale at start-up (UTF-8 unless the locale
+// names an 8-bit Latin character set), changed by SetAnsiCodePage. Reading it is one
+// atomic load, cheap enough for the scanner's inner loop.
+TAnsiCodePage GetAnsiCodePage();
+void SetAnsiCodePage(TAnsiCodePage CodePage);
+
+// The code page a locale name selects: Windows-1252 for an 8-bit Latin character set
+// ("de_DE.ISO-8859-1", "fr_FR.iso885915@euro", "en_US.CP1252"), UTF-8 for any other
+// and for a name without a character set ("C", "POSIX", "en_US.UTF-8").
+TAnsiCodePage CodePageFromLocale(const AnsiString& Locale);
+
+// Accepts "utf8", "utf-8", "1252" and "windows-1252" in any case; false otherwise
+// (CodePage then stays as it was).
+bool CodePageFromName(const AnsiString& Name, TAnsiCodePage& CodePage);
+// "utf-8" or "windows-1252".
+AnsiString CodePageName(TAnsiCodePage CodePage);
+
+// Upper-cases S in the current code page; the result ends before the first zero byte.
+// UTF-8: a character is upper-cased only where its upper case has the same encoded
+// length, so byte offsets stay valid; invalid bytes are left alone.
+// Windows-1252: ASCII letters and that code page's accented letters.
+AnsiString AnsiUpperCase(const AnsiString& S);
+// The same in a given code page, whatever the current one.
+AnsiString AnsiUpperCaseIn(const AnsiString& S, TAnsiCodePage CodePage);

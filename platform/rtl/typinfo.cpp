@@ -1,0 +1,250 @@
+// Published type information: property records, class tables and the class registry.
+// External interface: rtl/TypInfo.h; the root classes' tables (TObject, TPersistent,
+// TComponent). Tested by tests/platform/rtl/typinfo_test.cpp.
+#include "rtl/TypInfo.h"
+
+#include <algorithm>
+#include <mutex>
+
+const TTypeInfo TypeInfoInteger{tkInteger, "Integer", {}};
+const TTypeInfo TypeInfoInt64{tkInt64, "Int64", {}};
+const TTypeInfo TypeInfoBoolean{tkEnumeration, "Boolean", {"False", "True"}};
+const TTypeInfo TypeInfoExtended{tkFloat, "Extended", {}};
+const TTypeInfo TypeInfoString{tkString, "AnsiString", {}};
+const TTypeInfo TypeInfoClass{tkClass, "TObject", {}};
+const TTypeInfo TypeInfoMethod{tkMethod, "TMethod", {}};
+
+bool SameIdent(const AnsiString& A, const AnsiString& B) {
+  auto Lower = [](char C) { return C >= 'A' && C <= 'Z' ? char(C - 'A' + 'a') : C; };
+  return A.size() == B.size() &&
+         std::equal(A.begin(), A.end(), B.begin(), [&](char X, char Y) { return Lower(X) == Lower(Y); });
+}
+
+void typinfo_detail::RaiseMethodMismatch(const AnsiString& Method, const AnsiString& Prop) {
+  throw EReadError("Method " + Method + " does not fit the event " + Prop);
+}
+
+// ---- TPropInfo
+
+bool TPropInfo::HasSetter() const {
+  switch (Kind) {
+    case tkInteger: case tkInt64: case tkEnumeration: case tkSet: return bool(SetOrd);
+    case tkFloat: return bool(SetFloat);
+    case tkString: return bool(SetStr);
+    case tkClass: return bool(SetObject);
+    case tkMethod: return bool(SetMethod);
+    case tkUnknown: break;
+  }
+  return false;
+}
+
+bool TPropInfo::IsStored(TObject* Instance) const { return !Stored || Stored(Instance); }
+
+bool TPropInfo::IsDefault(TObject* Instance) const {
+  switch (Kind) {
+    case tkInteger: case tkInt64: case tkEnumeration: case tkSet:
+      return OrdDefault.has_value() && GetOrd(Instance) == *OrdDefault;
+    case tkFloat: return GetFloat(Instance) == FloatDefault.value_or(0);
+    case tkString: return GetStr(Instance).empty();
+    case tkClass: return GetObject(Instance) == nullptr;
+    case tkMethod: return !GetMethod(Instance).Assigned;
+    case tkUnknown: break;
+  }
+  return true;
+}
+
+// ---- TClassInfo
+
+bool TClassInfo::InheritsFrom(const TClassInfo* Other) const {
+  for (const TClassInfo* C = this; C != nullptr; C = C->Parent)
+    if (C == Other) return true;
+  return false;
+}
+
+namespace {
+template <class Item>
+const Item* FindNamed(const TClassInfo* Info, std::vector<Item> TClassInfo::*List, const AnsiString& Name) {
+  for (const TClassInfo* C = Info; C != nullptr; C = C->Parent)
+    for (const Item& I : C->*List)
+      if (SameIdent(I.Name, Name)) return &I;
+  return nullptr;
+}
+}  // namespace
+
+const TPropInfo* TClassInfo::FindProperty(const AnsiString& AName) const {
+  return FindNamed(this, &TClassInfo::Properties, AName);
+}
+const TMethodInfo* TClassInfo::FindMethod(const AnsiString& AName) const {
+  return FindNamed(this, &TClassInfo::Methods, AName);
+}
+const TFieldInfo* TClassInfo::FindField(const AnsiString& AName) const {
+  return FindNamed(this, &TClassInfo::Fields, AName);
+}
+
+std::vector<const TPropInfo*> TClassInfo::PropertyList() const {
+  std::vector<const TPropInfo*> Result = Parent != nullptr ? Parent->PropertyList()
+                                                           : std::vector<const TPropInfo*>();
+  for (const TPropInfo& P : Properties) {
+    auto Same = [&](const TPropInfo* Q) { return SameIdent(Q->Name, P.Name); };
+    auto It = std::find_if(Result.begin(), Result.end(), Same);
+    if (It != Result.end()) *It = &P;
+    else Result.push_back(&P);
+  }
+  return Result;
+}
+
+// ---- Registry
+
+namespace {
+struct TRegistry {
+  std::mutex Lock;
+  std::vector<const TClassInfo*> Classes;
+};
+TRegistry& Registry() {
+  static TRegistry R;
+  return R;
+}
+const TClassInfo* Lookup(TRegistry& R, const AnsiString& Name) {
+  for (const TClassInfo* C : R.Classes)
+    if (SameIdent(C->Name, Name)) return C;
+  return nullptr;
+}
+}  // namespace
+
+void RegisterClass(const TClassInfo* Info) {
+  if (Info == nullptr) return;
+  TRegistry& R = Registry();
+  std::lock_guard<std::mutex> Guard(R.Lock);
+  const TClassInfo* Known = Lookup(R, Info->Name);
+  if (Known == Info) return;
+  if (Known != nullptr) throw EFilerError("A class named " + Info->Name + " already exists");
+  R.Classes.push_back(Info);
+}
+
+void RegisterClasses(std::initializer_list<const TClassInfo*> Infos) {
+  for (const TClassInfo* I : Infos) RegisterClass(I);
+}
+
+void UnRegisterClass(const TClassInfo* Info) {
+  TRegistry& R = Registry();
+  std::lock_guard<std::mutex> Guard(R.Lock);
+  R.Classes.erase(std::remove(R.Classes.begin(), R.Classes.end(), Info), R.Classes.end());
+}
+
+const TClassInfo* GetClass(const AnsiString& Name) {
+  TRegistry& R = Registry();
+  std::lock_guard<std::mutex> Guard(R.Lock);
+  return Lookup(R, Name);
+}
+
+const TClassInfo* FindClass(const AnsiString& Name) {
+  const TClassInfo* Info = GetClass(Name);
+  if (Info == nullptr) throw EClassNotFound("Class " + Name + " not found");
+  return Info;
+}
+
+// ---- Access by record
+
+const TPropInfo* GetPropInfo(const TObject* Instance, const AnsiString& Name) {
+  const TClassInfo* Info = Instance != nullptr ? Instance->ClassInfo() : nullptr;
+  return Info != nullptr ? Info->FindProperty(Name) : nullptr;
+}
+
+std::vector<const TPropInfo*> GetPropList(const TObject* Instance) {
+  const TClassInfo* Info = Instance != nullptr ? Instance->ClassInfo() : nullptr;
+  return Info != nullptr ? Info->PropertyList() : std::vector<const TPropInfo*>();
+}
+
+namespace {
+template <class F>
+const F& Need(const F& Accessor, const TPropInfo* Prop) {
+  if (!Accessor) throw EConvertError("Property " + Prop->Name + " has no such accessor");
+  return Accessor;
+}
+}  // namespace
+
+Int64 GetOrdProp(TObject* Instance, const TPropInfo* Prop) { return Need(Prop->GetOrd, Prop)(Instance); }
+void SetOrdProp(TObject* Instance, const TPropInfo* Prop, Int64 Value) {
+  Need(Prop->SetOrd, Prop)(Instance, Value);
+}
+Extended GetFloatProp(TObject* Instance, const TPropInfo* Prop) {
+  return Need(Prop->GetFloat, Prop)(Instance);
+}
+void SetFloatProp(TObject* Instance, const TPropInfo* Prop, Extended Value) {
+  Need(Prop->SetFloat, Prop)(Instance, Value);
+}
+AnsiString GetStrProp(TObject* Instance, const TPropInfo* Prop) { return Need(Prop->GetStr, Prop)(Instance); }
+void SetStrProp(TObject* Instance, const TPropInfo* Prop, const AnsiString& Value) {
+  Need(Prop->SetStr, Prop)(Instance, Value);
+}
+TObject* GetObjectProp(TObject* Instance, const TPropInfo* Prop) {
+  return Need(Prop->GetObject, Prop)(Instance);
+}
+void SetObjectProp(TObject* Instance, const TPropInfo* Prop, TObject* Value) {
+  Need(Prop->SetObject, Prop)(Instance, Value);
+}
+
+AnsiString GetEnumName(const TTypeInfo* Type, Int64 Value) {
+  if (Value < 0 || Value >= Int64(Type->Names.size())) return AnsiString();
+  return Type->Names[std::size_t(Value)];
+}
+
+Integer GetEnumValue(const TTypeInfo* Type, const AnsiString& Name) {
+  for (std::size_t I = 0; I < Type->Names.size(); ++I)
+    if (SameIdent(Type->Names[I], Name)) return Integer(I);
+  return -1;
+}
+
+AnsiString SetToString(const TTypeInfo* Type, Int64 Value, bool Brackets) {
+  AnsiString Result;
+  for (std::size_t I = 0; I < Type->Names.size() && I < 64; ++I)
+    if ((Value >> I) & 1) Result += (Result.empty() ? "" : ",") + Type->Names[I];
+  return Brackets ? "[" + Result + "]" : Result;
+}
+
+Int64 StringToSet(const TTypeInfo* Type, const AnsiString& Value) {
+  auto IsBlank = [](char C) { return C == ' ' || C == '\t'; };
+  AnsiString Text = Value;
+  Text.erase(std::remove_if(Text.begin(), Text.end(), IsBlank), Text.end());
+  if (!Text.empty() && Text.front() == '[') {
+    if (Text.back() != ']') throw EConvertError("Invalid set '" + Value + "'");
+    Text = Text.substr(1, Text.size() - 2);
+  }
+  Int64 Result = 0;
+  std::size_t Start = 0;
+  while (Start < Text.size()) {
+    std::size_t End = std::min(Text.find(',', Start), Text.size());
+    Integer Bit = GetEnumValue(Type, Text.substr(Start, End - Start));
+    if (Bit < 0 || Bit >= 64)
+      throw EConvertError("Invalid set element '" + Text.substr(Start, End - Start) + "'");
+    Result |= Int64(1) << Bit;
+    Start = End + 1;
+  }
+  return Result;
+}
+
+// ---- The root classes' tables
+
+const TClassInfo* TObject::StaticClassInfo() {
+  static const TClassInfo Info = TClassBuilder<TObject>("TObject", nullptr).Build();
+  return &Info;
+}
+const TClassInfo* TObject::ClassInfo() const { return StaticClassInfo(); }
+
+const TClassInfo* TPersistent::StaticClassInfo() {
+  static const TClassInfo Info = TClassBuilder<TPersistent>("TPersistent", TObject::StaticClassInfo()).Build();
+  return &Info;
+}
+const TClassInfo* TPersistent::ClassInfo() const { return StaticClassInfo(); }
+
+const TClassInfo* TComponent::StaticClassInfo() {
+  using T = TComponent;
+  // The name goes into the object header of a form file, not into the property list.
+  static const TClassInfo Info =
+      TClassBuilder<T>("TComponent", TPersistent::StaticClassInfo())
+          .String("Name", &T::Name, &T::SetName).Stored(false)
+          .Int("Tag", &T::Tag, &T::SetTag, 0)
+          .Build();
+  return &Info;
+}
+const TClassInfo* TComponent::ClassInfo() const { return StaticClassInfo(); }

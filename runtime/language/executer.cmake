@@ -1,0 +1,1 @@
+list(APPEND QELHX_LANGUAGE_SOURCES program.cpp executer.cpp)

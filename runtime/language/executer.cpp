@@ -1,0 +1,205 @@
+// TQelRefineExecuter: the interpreter of search programs over a text or a stream.
+// Interface: executer.h. Tested by tests/runtime/language/executer_test.cpp.
+#include "language/executer.h"
+
+#include <algorithm>
+#include "matching/Qelstrsupp.h"
+#include "matching/Qelwildcardunit.h"
+#include "matching/byte_window.h"
+
+namespace {
+// A string's bytes as a read-only memory stream, searched in place.
+class TTextStream : public TCustomMemoryStream {
+public:
+  explicit TTextStream(const AnsiString& Text) {
+    SetPointer(const_cast<char*>(Text.data()), Int64(Text.size()));
+  }
+  const char* ClassName() const override { return "TTextStream"; }
+  Int64 Write(const void*, Int64) override { return 0; }
+};
+
+bool IsMatch(const TCodeCell& Value) { return Value.IsArray() && !Value.AsArray().empty(); }
+
+TCodeCell MatchOf(std::vector<Integer>&& Positions) {
+  return Positions.empty() ? TCodeCell() : TCodeCell::Array(std::move(Positions));
+}
+
+// Positions of R followed by those of L.
+std::vector<Integer> Concat(TCodeCell& R, const TCodeCell& L) {
+  std::vector<Integer> Result = std::move(R.AsArray());
+  Result.insert(Result.end(), L.AsArray().begin(), L.AsArray().end());
+  return Result;
+}
+
+// Every pair r, l (r first) with |r - l| < Distance, in the order of R and then of L.
+std::vector<Integer> NearPairs(const std::vector<Integer>& R, const std::vector<Integer>& L,
+                               Integer Distance) {
+  std::vector<Integer> Result;
+  if (Distance <= 0) return Result;
+  auto Close = [&](Integer A, Integer B) { return std::abs(Int64(A) - Int64(B)) < Distance; };
+  // A word's positions are sorted: the pairs of r are then one run of L, found by
+  // binary search, in L's order as the full comparison would give them.
+  const bool Sorted = std::is_sorted(L.begin(), L.end());
+  for (Integer Rv : R) {
+    auto It = Sorted ? std::lower_bound(L.begin(), L.end(), Int64(Rv) - Distance + 1,
+                                        [](Integer A, Int64 B) { return A < B; })
+                     : L.begin();
+    for (; It != L.end(); ++It) {
+      if (Close(Rv, *It)) {
+        Result.push_back(Rv);
+        Result.push_back(*It);
+      } else if (Sorted) {
+        break;
+      }
+    }
+  }
+  return Result;
+}
+
+// Whole-word test of an occurrence at P of Length bytes: separators (or the text's
+// ends) on both sides.
+bool IsWholeWord(TByteWindow& W, Int64 P, Int64 Length) {
+  if (P > 0 && !QelHxIsSpace(W.At(P - 1))) return false;
+  return P + Length >= W.Size() || QelHxIsSpace(W.At(P + Length));
+}
+}  // namespace
+
+TQelRefineExecuter::TQelRefineExecuter() : FStack(std::make_unique<TSegment>()) {}
+
+TQelRefineExecuter::~TQelRefineExecuter() = default;
+
+bool TQelRefineExecuter::ExecuteCode(const TSegment* Program, const AnsiString& Text) {
+  TTextStream Stream(Text);
+  return Run(Program, &Stream);
+}
+
+bool TQelRefineExecuter::ExecuteCodeByStream(const TSegment* Program, TStream* Stream) {
+  return Run(Program, Stream);
+}
+
+bool TQelRefineExecuter::Run(const TSegment* Program, TStream* Stream) {
+  FDetails.clear();
+  FResult = TCodeCell();
+  FStack->Clear();
+  FPc = 0;
+  FProgram = Program;
+  FStream = Stream;
+  // The executer refers to neither after the run, also when an error passes.
+  struct TDetach {
+    TQelRefineExecuter* E;
+    ~TDetach() {
+      E->FProgram = nullptr;
+      E->FStream = nullptr;
+      E->FPrefound.clear();
+    }
+  } Detach{this};
+  PrefindWords();
+  while (ExecuteCommand()) {
+  }
+  FResult = FStack->Pop();
+  return IsMatch(FResult);
+}
+
+bool TQelRefineExecuter::ExecuteCommand() {
+  if (!FProgram || !FStream || FPc < 0 || FPc >= FProgram->Count()) return false;
+  const Integer Code = FProgram->GetCode(FPc).AsInteger();  // EConvertError if not integer
+  switch (Code) {
+    case rcWord: {
+      ++FPc;
+      // A program cut off after rcWord has an empty operand: the empty word, no match.
+      TCodeCell Operand = FProgram->GetCode(FPc);
+      ExecuteWord(Operand.IsEmpty() ? AnsiString() : Operand.AsString());
+      break;
+    }
+    case rcAnd:
+    case rcOr:
+    case rcNear: ExecuteBinary(Code); break;
+    case rcNot: ExecuteNot(); break;
+    default: break;  // unknown opcodes are skipped
+  }
+  ++FPc;
+  return true;
+}
+
+// Words searched independently over the whole text give the same occurrences as one
+// pass that looks for all of them; the pass reads the text once instead of once per
+// word. Wildcards, the separator wildcard and very long operands keep their own search.
+void TQelRefineExecuter::PrefindWords() {
+  if (!FProgram || !FStream) return;
+  std::vector<AnsiString> Words;
+  for (Integer Pc = 0; Pc + 1 < FProgram->Count(); ++Pc) {
+    TCodeCell Code = FProgram->GetCode(Pc);
+    if (!Code.IsInteger()) break;  // the run stops here with an error
+    if (Code.AsInteger() != rcWord) continue;
+    TCodeCell Operand = FProgram->GetCode(++Pc);
+    if (!Operand.IsString()) continue;
+    const AnsiString& W = Operand.AsString();
+    if (W.empty() || W == AnsiString(1, '\1') || Int64(W.size()) > MaxFindAllLength ||
+        W.find_first_of("*?") != AnsiString::npos)
+      continue;
+    if (std::find(Words.begin(), Words.end(), W) == Words.end()) Words.push_back(W);
+  }
+  if (Words.size() < 2) return;  // a single word is one pass anyway
+  std::vector<TFindPattern> Patterns;
+  for (const AnsiString& W : Words) Patterns.emplace_back(W, FMatchCase);
+  std::vector<const TFindPattern*> Refs;
+  for (const TFindPattern& P : Patterns) Refs.push_back(&P);
+  TByteWindow W(FStream);
+  std::vector<std::vector<Int64>> Found = QelHxFindAll(W, Refs);
+  for (std::size_t I = 0; I < Words.size(); ++I) FPrefound[Words[I]] = std::move(Found[I]);
+}
+
+void TQelRefineExecuter::ExecuteWord(const AnsiString& Word) {
+  TQelRefineDetailItem Item;
+  Item.Word = Word;
+  std::vector<Integer> Positions;
+  auto Accept = [&](Int64 P, AnsiString Text) {
+    // Positions are 32-bit in the program's values; beyond 2 GiB the low bits remain.
+    Item.Positions.push_back({std::move(Text), Integer(Cardinal(P))});
+    Positions.push_back(Integer(Cardinal(P)));
+  };
+  // Each word is searched over the whole text from offset 0, through one window so
+  // that the text is read once per word.
+  TByteWindow W(FStream);
+  Int64 Pos = 0;
+  if (Word.find_first_of("*?") != AnsiString::npos) {
+    TQelWildcardProcessor Processor;  // patterns carry their own word boundaries
+    Processor.SetMatchCase(FMatchCase);
+    AnsiString Found;
+    for (Int64 P; (P = Processor.FindWildcard(Word, W, Pos, Found, FWholeWordsOnly)) >= 0;) {
+      Accept(P, Found);
+      ++Pos;  // one byte past where the match left the stream
+    }
+  } else if (auto It = FPrefound.find(Word); It != FPrefound.end()) {
+    for (Int64 P : It->second)
+      if (!FWholeWordsOnly || IsWholeWord(W, P, Int64(Word.size()))) Accept(P, AnsiString());
+    Pos = W.Size();  // where the search after the last occurrence ends
+  } else {
+    TFindPattern Pattern(Word, FMatchCase);
+    for (Int64 P; (P = QelHxFindInWindow(W, Pattern, Pos, true, Pos)) >= 0; Pos = P + 1)
+      if (!FWholeWordsOnly || IsWholeWord(W, P, Pattern.Length())) Accept(P, AnsiString());
+  }
+  W.Place(Pos);
+  FDetails.push_back(std::move(Item));
+  FStack->AddCode(MatchOf(std::move(Positions)));
+}
+
+void TQelRefineExecuter::ExecuteBinary(Integer Code) {
+  TCodeCell R = FStack->Pop();  // an empty stack yields no match
+  TCodeCell L = FStack->Pop();
+  const bool RM = IsMatch(R), LM = IsMatch(L);
+  std::vector<Integer> Result;
+  if (Code == rcAnd && RM && LM) Result = Concat(R, L);
+  if (Code == rcOr) {
+    if (RM && LM) Result = Concat(R, L);
+    else if (RM) Result = std::move(R.AsArray());
+    else if (LM) Result = std::move(L.AsArray());
+  }
+  if (Code == rcNear && RM && LM) Result = NearPairs(R.AsArray(), L.AsArray(), FNearestLength);
+  FStack->AddCode(MatchOf(std::move(Result)));
+}
+
+void TQelRefineExecuter::ExecuteNot() {
+  const bool M = IsMatch(FStack->Pop());
+  FStack->AddCode(M ? TCodeCell() : TCodeCell::Array({0}));
+}

@@ -1,0 +1,1 @@
+list(APPEND QELHX_LANGUAGE_SOURCES base_parser.cpp refineparser.cpp refineparser_tables.cpp)

@@ -1,0 +1,59 @@
+// Finding a word pattern with the wildcards '*' (a run of bytes inside one word) and
+// '?' (any one byte) in a byte stream. A match starts at a word: the byte before it
+// must be a separator.
+#pragma once
+#include <vector>
+#include "rtl/Streams.h"
+
+// String id and text of the unit's message resource.
+constexpr Integer MSG_MAX_PROCESS_CONST = 65512;  // "Dead lock"
+
+enum TQelWCTokenType { ttConst, ttAnySymbols, ttAnySymbol };
+
+struct TQelWCTemplateToken {
+  AnsiString Text;  // ttConst: the literal bytes, or the byte 1 for a word boundary
+  TQelWCTokenType TokenType = ttConst;
+};
+using PQelWCTemplateToken = TQelWCTemplateToken*;
+using TQelWCTemplateTokens = std::vector<TQelWCTemplateToken>;
+
+class TByteWindow;
+
+class TQelWildcardProcessor : public TObject {
+public:
+  const char* ClassName() const override { return "TQelWildcardProcessor"; }
+  bool MatchCase() const { return FMatchCase; }
+  void SetMatchCase(bool Value) { FMatchCase = Value; }
+
+  // Searches Pattern forward from the stream's position. Returns the offset of the
+  // match's first byte (after the boundary separator) or -1; Found receives the
+  // matched bytes and the stream is left after them. An empty pattern returns 0.
+  // With WholeWord the match must run to a separator.
+  Integer FindWildcard(const AnsiString& Pattern, TStream* Stream, AnsiString& Found,
+                       bool WholeWord);
+  // Matches Tokens from Index at the stream's position (Search: find the first
+  // token ahead first). Returns the start of the matched part or -1; EndPos receives
+  // where the match ends.
+  Integer InternalFindWildcard(TStream* Stream, const TQelWCTemplateTokens& Tokens,
+                               Integer Index, Integer& EndPos, bool Search,
+                               bool CrossSeparators);
+
+  // The same searches over a window the caller keeps across calls, so that a stream
+  // is read once however many matches follow. Position is the search start and is
+  // left where the stream would be; offsets are 64-bit.
+  Int64 FindWildcard(const AnsiString& Pattern, TByteWindow& Window, Int64& Position,
+                     AnsiString& Found, bool WholeWord);
+
+private:
+  Int64 Match(TByteWindow& W, const TQelWCTemplateTokens& Tokens, std::size_t Index,
+              Int64& Pos, Int64& EndPos, bool Search, bool CrossSeparators);
+  Int64 MatchAhead(TByteWindow& W, const TQelWCTemplateTokens& Tokens, std::size_t Index,
+                   Int64& Pos, Int64& EndPos, bool CrossSeparators);
+  Int64 MatchHere(TByteWindow& W, const TQelWCTemplateTokens& Tokens, std::size_t Index,
+                  Int64& Pos, Int64& EndPos);
+  bool FMatchCase = false;
+};
+
+// Splits Pattern into a leading boundary token, the literals and wildcards, and a
+// trailing boundary token when WholeWord.
+TQelWCTemplateTokens QelHxWildcardTokens(const AnsiString& Pattern, bool WholeWord);

@@ -1,0 +1,99 @@
+// Internal to the matching primitives and the executer; include "matching/Qelstrsupp.h"
+// for the public routines. The buffered view of a stream and the fast forward scans
+// that QelHxFindInStream, the wildcard processor and the executer share.
+#pragma once
+#include <vector>
+#include "rtl/Streams.h"
+
+// Random access to a stream's bytes for one search. A memory stream is read in place;
+// any other stream through a buffer that grows from 4 KiB to 256 KiB, so that a
+// search that ends early reads little and a long one reads big blocks. The stream's
+// position is undefined while a window reads it: callers end with Place().
+class TByteWindow {
+public:
+  static constexpr Int64 MaxFetch = Int64(64) * 1024 + 512;  // largest Want of Fetch
+
+  explicit TByteWindow(TStream* Stream);
+  TStream* Stream() const { return FStream; }
+  Int64 Size() const { return FSize; }  // taken once; shrinks if the stream ends early
+
+  // The bytes from Pos on: Avail receives how many follow contiguously, at least
+  // min(Want, Size - Pos) with Want <= MaxFetch; 0 at or past the end.
+  const Byte* Fetch(Int64 Pos, Int64 Want, Int64& Avail);
+  Byte At(Int64 Pos);  // Pos < Size()
+
+  // Runs the host's event pump when it is due: on the first call and then once
+  // Pos has moved 64 KiB past the last pump.
+  void Pump(Int64 Pos);
+  // Leaves the stream at Pos, the position its caller is to see.
+  void Place(Int64 Pos) { FStream->Seek(Pos, soBeginning); }
+
+private:
+  void Refill(Int64 Pos, Int64 Want);
+
+  TStream* FStream;
+  const Byte* FMemory = nullptr;  // in-place bytes of a memory stream, else null
+  Int64 FSize = 0;
+  std::vector<Byte> FBuffer;      // bytes [FStart, FStart + FLength) of the stream
+  Int64 FStart = 0;
+  Int64 FLength = 0;
+  Int64 FBlock = 4096;            // next read size, doubling to 256 KiB
+  Int64 FNextPump = -1;           // -1: not pumped yet
+};
+
+// A byte string prepared for the forward scan.
+class TFindPattern {
+public:
+  // MatchCase false: text bytes are folded by QelHxUpperChar and Text is compared as
+  // is. FoldText also folds Text (the wildcard processor's literal compare). The
+  // single byte 1 matches any separator.
+  TFindPattern(const AnsiString& Text, bool MatchCase, bool FoldText = false);
+  const AnsiString& Text() const { return FText; }
+  Int64 Length() const { return Int64(FText.size()); }
+  bool SeparatorMode() const { return FSeparatorMode; }
+  bool Impossible() const { return FImpossible; }  // can never occur
+  // Whether text byte C matches pattern byte I.
+  bool Equal(Byte C, std::size_t I) const;
+
+  // First occurrence starting in [From, Limit - Length()], or -1. Pumps.
+  Int64 FindFirst(TByteWindow& W, Int64 From, Int64 Limit) const;
+  // The first of Candidates start offsets in Data at which the text occurs, or -1;
+  // Data holds Candidates + Length() - 1 bytes. Not for the separator mode.
+  Int64 Scan(const Byte* Data, Int64 Candidates) const;
+
+  // Candidates are filtered on two bytes of the text, the rarest ones, before the
+  // whole text is compared: text byte I1 (OR-ed with Or1) must be B1, and so on.
+  struct TPairFilter {
+    std::size_t I1 = 0, I2 = 0;  // offsets in the text
+    Byte Or1 = 0, Or2 = 0;       // 0x20 folds a letter when case does not matter
+    Byte B1 = 0, B2 = 0;
+  };
+  const TPairFilter& Filter() const { return FFilter; }
+  bool Verify(const Byte* P) const;  // the whole text stands at P
+
+private:
+  AnsiString FText;
+  bool FMatchCase;
+  bool FSeparatorMode;
+  bool FImpossible = false;  // a lower-case letter that folded text never holds
+  TPairFilter FFilter;
+};
+
+// Every occurrence, overlapping ones included, of each of Patterns in the whole
+// window, in one pass: the bytes are visited in chunks and every pattern is scanned
+// in a chunk while it is in cache, so a stream is read once for all of them. Patterns
+// in the separator mode or longer than MaxFindAllLength are not allowed. Pumps.
+constexpr Int64 MaxFindAllLength = 256;
+std::vector<std::vector<Int64>> QelHxFindAll(TByteWindow& W,
+                                             const std::vector<const TFindPattern*>& Patterns);
+
+// The separator table of the current code page (256 entries).
+const bool* QelHxSeparatorTable();
+
+// First separator in [From, Limit), or -1. Pumps.
+Int64 QelHxFindSeparator(TByteWindow& W, Int64 From, Int64 Limit);
+
+// The whole of QelHxFindInStream on a window: the offset found, or -1 with After set
+// to where the byte-by-byte scan would have left the stream.
+Int64 QelHxFindInWindow(TByteWindow& W, const TFindPattern& P, Int64 From,
+                        bool CrossSeparators, Int64& After);

@@ -1,0 +1,310 @@
+// The buffered stream window and the fast forward scans behind QelHxFindInStream,
+// the wildcard processor and the executer (byte_window.h).
+// Tested by tests/runtime/matching/find_test.cpp against a byte-by-byte reference.
+#include "matching/byte_window.h"
+
+#include <algorithm>
+#include <cstring>
+#include "matching/Qelstrsupp.h"
+#include "rtl/Application.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define QELHX_X86 1
+#endif
+
+namespace {
+constexpr Int64 MaxBlock = Int64(256) * 1024;  // largest read from a stream
+constexpr Int64 BackMargin = 4096;             // kept before a refill's position
+constexpr Int64 ChunkCandidates = Int64(64) * 1024;  // candidates per pump
+constexpr Int64 PumpEvery = Int64(60) * 1024;  // below ChunkCandidates, so each chunk pumps
+
+// A rough byte frequency of text, to filter on the rarest bytes of a word.
+int Frequency(Byte C) {
+  static const char Letters[] = "etaoinshrdlcumwfgypbvkjxqz";
+  if (C >= 'a' && C <= 'z') return 1000 - 30 * int(std::strchr(Letters, C) - Letters);
+  if (C >= 'A' && C <= 'Z') return 200 - 6 * int(std::strchr(Letters, C + 32) - Letters);
+  if (C == ' ') return 1200;
+  if (C >= '0' && C <= '9') return 120;
+  if (C == '\n' || C == '.' || C == ',') return 300;
+  if (C == '\r' || C == '\t' || C == '-' || C == '"' || C == '\'') return 100;
+  if (C < 0x20) return 2;
+  if (C < 0x80) return 40;
+  return 20;
+}
+}  // namespace
+
+// ---- TByteWindow
+
+TByteWindow::TByteWindow(TStream* Stream) : FStream(Stream) {
+  if (auto* M = dynamic_cast<TCustomMemoryStream*>(Stream)) {
+    FMemory = static_cast<const Byte*>(M->Memory());
+    FSize = M->Size();
+  } else {
+    FSize = Stream->Size();
+  }
+}
+
+const Byte* TByteWindow::Fetch(Int64 Pos, Int64 Want, Int64& Avail) {
+  if (Pos < 0 || Pos >= FSize) {
+    Avail = 0;
+    return nullptr;
+  }
+  if (FMemory) {
+    Avail = FSize - Pos;
+    return FMemory + Pos;
+  }
+  Int64 Need = std::min(Want, FSize - Pos);
+  if (Pos < FStart || Pos + Need > FStart + FLength) Refill(Pos, Need);
+  Avail = std::max<Int64>(0, FStart + FLength - Pos);
+  return Avail ? FBuffer.data() + (Pos - FStart) : nullptr;
+}
+
+Byte TByteWindow::At(Int64 Pos) {
+  Int64 Avail;
+  const Byte* P = Fetch(Pos, 1, Avail);
+  if (!P) throw EReadError("Stream read error");
+  return *P;
+}
+
+void TByteWindow::Refill(Int64 Pos, Int64 Need) {
+  Int64 Start = Pos - std::min(Pos, BackMargin);
+  Int64 Length = std::min(std::max(FBlock, Need + (Pos - Start)), FSize - Start);
+  FBlock = std::min(FBlock * 2, MaxBlock);
+  // A forward move keeps the bytes the windows share, so a scan reads each byte of
+  // the stream once.
+  Int64 Kept = 0;
+  if (Start >= FStart && Start < FStart + FLength) {
+    Kept = std::min(FStart + FLength - Start, Length);
+    std::memmove(FBuffer.data(), FBuffer.data() + (Start - FStart), std::size_t(Kept));
+  }
+  if (Int64(FBuffer.size()) < Length) FBuffer.resize(std::size_t(Length));
+  FStart = Start;
+  FLength = Kept;
+  if (Kept < Length) {
+    FStream->Seek(Start + Kept, soBeginning);
+    while (FLength < Length) {
+      Int64 N = FStream->Read(FBuffer.data() + FLength, Length - FLength);
+      if (N <= 0) {
+        FSize = FStart + FLength;  // the stream ended before its stated size
+        break;
+      }
+      FLength += N;
+    }
+  }
+}
+
+void TByteWindow::Pump(Int64 Pos) {
+  if (FNextPump >= 0 && Pos < FNextPump) return;
+  Application->ProcessMessages();
+  FNextPump = std::max<Int64>(Pos, 0) + PumpEvery;
+}
+
+// ---- separators
+
+Int64 QelHxFindSeparator(TByteWindow& W, Int64 From, Int64 Limit) {
+  const bool* Sep = QelHxSeparatorTable();
+  Limit = std::min(Limit, W.Size());
+  for (Int64 Pos = std::max<Int64>(From, 0); Pos < Limit;) {
+    W.Pump(Pos);
+    Int64 Avail;
+    const Byte* P = W.Fetch(Pos, std::min(ChunkCandidates, Limit - Pos), Avail);
+    Int64 N = std::min(Avail, std::min(ChunkCandidates, Limit - Pos));
+    if (N <= 0) break;
+    for (Int64 I = 0; I < N; ++I)
+      if (Sep[P[I]]) return Pos + I;
+    Pos += N;
+  }
+  return -1;
+}
+
+// ---- TFindPattern
+
+TFindPattern::TFindPattern(const AnsiString& Text, bool MatchCase, bool FoldText)
+    : FText(Text), FMatchCase(MatchCase), FSeparatorMode(Text.size() == 1 && Text[0] == 1) {
+  if (!MatchCase) {
+    for (char& C : FText) {
+      if (FoldText) C = char(QelHxUpperChar(Byte(C)));
+      else if (C >= 'a' && C <= 'z') FImpossible = true;  // folded text has no a..z
+    }
+  }
+  auto Rank = [&](std::size_t I) {
+    Byte C = Byte(FText[I]);
+    int F = Frequency(C);
+    if (!MatchCase && C >= 'A' && C <= 'Z') F += Frequency(Byte(C + 32));
+    return F;
+  };
+  TPairFilter& F = FFilter;
+  for (std::size_t I = 1; I < FText.size(); ++I)
+    if (Rank(I) < Rank(F.I1)) F.I1 = I;
+  F.I2 = F.I1;
+  for (std::size_t I = 0; I < FText.size(); ++I)
+    if (I != F.I1 && (F.I2 == F.I1 || Rank(I) < Rank(F.I2))) F.I2 = I;
+  // Folded, a text byte equals an upper-case letter L exactly when (byte | 0x20) equals
+  // (L | 0x20): the filter then needs one compare per byte, not two.
+  auto Set = [&](std::size_t I, Byte& Or, Byte& B) {
+    B = FText.empty() ? 0 : Byte(FText[I]);
+    Or = !MatchCase && B >= 'A' && B <= 'Z' ? 0x20 : 0;
+    B |= Or;
+  };
+  Set(F.I1, F.Or1, F.B1);
+  Set(F.I2, F.Or2, F.B2);
+}
+
+bool TFindPattern::Equal(Byte C, std::size_t I) const {
+  if (FSeparatorMode) return QelHxSeparatorTable()[C];
+  return Byte(FMatchCase ? C : QelHxUpperChar(C)) == Byte(FText[I]);
+}
+
+bool TFindPattern::Verify(const Byte* P) const {
+  if (FMatchCase) return std::memcmp(P, FText.data(), FText.size()) == 0;
+  for (std::size_t I = 0; I < FText.size(); ++I)
+    if (QelHxUpperChar(P[I]) != Byte(FText[I])) return false;
+  return true;
+}
+
+#ifdef QELHX_X86
+namespace {
+// The pair filter over 32 candidates a step; returns the first candidate that
+// verifies, or -1 with Done set to the number of candidates scanned.
+__attribute__((target("avx2"))) Int64 ScanAvx2(const TFindPattern& P, const Byte* Data,
+                                               Int64 Candidates, Int64& Done) {
+  const TFindPattern::TPairFilter& F = P.Filter();
+  const __m256i Or1 = _mm256_set1_epi8(char(F.Or1)), Or2 = _mm256_set1_epi8(char(F.Or2));
+  const __m256i B1 = _mm256_set1_epi8(char(F.B1)), B2 = _mm256_set1_epi8(char(F.B2));
+  for (Done = 0; Done + 32 <= Candidates; Done += 32) {
+    __m256i X = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Data + Done + F.I1));
+    __m256i Y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Data + Done + F.I2));
+    __m256i E = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(X, Or1), B1),
+                                 _mm256_cmpeq_epi8(_mm256_or_si256(Y, Or2), B2));
+    for (unsigned Mask = unsigned(_mm256_movemask_epi8(E)); Mask; Mask &= Mask - 1) {
+      Int64 K = Done + __builtin_ctz(Mask);
+      if (P.Verify(Data + K)) return K;
+    }
+  }
+  return -1;
+}
+
+// The same, 16 candidates a step, for processors without AVX2.
+Int64 ScanSse2(const TFindPattern& P, const Byte* Data, Int64 Candidates, Int64& Done) {
+  const TFindPattern::TPairFilter& F = P.Filter();
+  const __m128i Or1 = _mm_set1_epi8(char(F.Or1)), Or2 = _mm_set1_epi8(char(F.Or2));
+  const __m128i B1 = _mm_set1_epi8(char(F.B1)), B2 = _mm_set1_epi8(char(F.B2));
+  for (Done = 0; Done + 16 <= Candidates; Done += 16) {
+    __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + Done + F.I1));
+    __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + Done + F.I2));
+    __m128i E = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(X, Or1), B1),
+                              _mm_cmpeq_epi8(_mm_or_si128(Y, Or2), B2));
+    for (unsigned Mask = unsigned(_mm_movemask_epi8(E)); Mask; Mask &= Mask - 1) {
+      Int64 K = Done + __builtin_ctz(Mask);
+      if (P.Verify(Data + K)) return K;
+    }
+  }
+  return -1;
+}
+
+const bool HasAvx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+}  // namespace
+#endif
+
+Int64 TFindPattern::Scan(const Byte* Data, Int64 Candidates) const {
+  const TPairFilter& F = FFilter;
+  if (FText.size() == 1 && F.Or1 == 0) {
+    const void* Hit = std::memchr(Data, F.B1, std::size_t(Candidates));
+    return Hit ? static_cast<const Byte*>(Hit) - Data : -1;
+  }
+  Int64 K = 0;
+#ifdef QELHX_X86
+  Int64 Hit = HasAvx2 ? ScanAvx2(*this, Data, Candidates, K) : ScanSse2(*this, Data, Candidates, K);
+  if (Hit >= 0) return Hit;
+#endif
+  for (; K < Candidates; ++K)
+    if (Byte(Data[K + Int64(F.I1)] | F.Or1) == F.B1 &&
+        Byte(Data[K + Int64(F.I2)] | F.Or2) == F.B2 && Verify(Data + K))
+      return K;
+  return -1;
+}
+
+Int64 TFindPattern::FindFirst(TByteWindow& W, Int64 From, Int64 Limit) const {
+  if (FSeparatorMode) return QelHxFindSeparator(W, From, Limit);
+  const Int64 M = Length();
+  if (M == 0 || FImpossible) return -1;
+  const Int64 Last = std::min(Limit, W.Size()) - M;  // last candidate start
+  for (Int64 Pos = std::max<Int64>(From, 0); Pos <= Last;) {
+    W.Pump(Pos);
+    Int64 Candidates = std::min(Last - Pos + 1, ChunkCandidates);
+    Int64 Avail;
+    const Byte* Data = W.Fetch(Pos, Candidates + M - 1, Avail);
+    Candidates = std::min(Candidates, Avail - M + 1);  // a stream that ended early
+    if (Candidates <= 0) break;
+    Int64 Hit = Scan(Data, Candidates);
+    if (Hit >= 0) return Pos + Hit;
+    Pos += Candidates;
+  }
+  return -1;
+}
+
+std::vector<std::vector<Int64>> QelHxFindAll(TByteWindow& W,
+                                             const std::vector<const TFindPattern*>& Patterns) {
+  std::vector<std::vector<Int64>> Result(Patterns.size());
+  Int64 MaxLength = 1;
+  for (const TFindPattern* P : Patterns) MaxLength = std::max(MaxLength, P->Length());
+  for (Int64 Pos = 0; Pos < W.Size(); Pos += ChunkCandidates) {
+    W.Pump(Pos);
+    Int64 Avail;
+    const Byte* Data = W.Fetch(Pos, ChunkCandidates + MaxLength - 1, Avail);
+    if (!Data) break;
+    for (std::size_t I = 0; I < Patterns.size(); ++I) {
+      const TFindPattern& P = *Patterns[I];
+      // The window holds a whole chunk plus the longest text, or everything to the end.
+      const Int64 Candidates = std::min(ChunkCandidates, Avail - P.Length() + 1);
+      if (P.Length() == 0 || P.Impossible()) continue;
+      for (Int64 K = 0; K < Candidates;) {
+        Int64 Hit = P.Scan(Data + K, Candidates - K);
+        if (Hit < 0) break;
+        Result[I].push_back(Pos + K + Hit);
+        K += Hit + 1;
+      }
+    }
+  }
+  return Result;
+}
+
+// ---- the stream search as a whole
+
+namespace {
+// Where the byte-by-byte scan stands when it reads the separator at Q for the first
+// time and stops: the candidate start then is the first one whose partial match has
+// reached Q; a separator that continues the match is consumed, one that breaks it
+// sends the scan back to the byte after the candidate.
+Int64 PositionAtSeparator(TByteWindow& W, const TFindPattern& P, Int64 From, Int64 Q) {
+  const Int64 M = P.Length();
+  for (Int64 S = std::max(From, Q - M + 1); S < Q; ++S) {
+    bool Prefix = true;
+    for (Int64 I = S; I < Q && Prefix; ++I) Prefix = P.Equal(W.At(I), std::size_t(I - S));
+    if (!Prefix) continue;
+    return P.Equal(W.At(Q), std::size_t(Q - S)) ? Q + 1 : S + 1;
+  }
+  return Q + 1;
+}
+}  // namespace
+
+Int64 QelHxFindInWindow(TByteWindow& W, const TFindPattern& P, Int64 From,
+                        bool CrossSeparators, Int64& After) {
+  const Int64 Size = W.Size();
+  After = From;
+  if (P.Length() == 0 || From >= Size) return -1;
+  if (P.SeparatorMode() || CrossSeparators) {
+    Int64 Hit = P.FindFirst(W, From, Size);
+    if (Hit < 0) After = std::max(From, W.Size());
+    return Hit;
+  }
+  Int64 Q = QelHxFindSeparator(W, From, Size);
+  Int64 Hit = P.FindFirst(W, From, Q < 0 ? Size : Q);
+  if (Hit >= 0) return Hit;
+  After = Q < 0 ? std::max(From, W.Size()) : PositionAtSeparator(W, P, From, Q);
+  return -1;
+}

@@ -1,0 +1,1 @@
+list(APPEND QELHX_MATCHING_SOURCES strsupp.cpp scan.cpp wildcard.cpp)

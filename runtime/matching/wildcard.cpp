@@ -1,0 +1,231 @@
+// The wildcard processor (Qelwildcardunit.h): a pattern becomes boundary, literal and
+// wildcard tokens matched by a backtracking search on the forward scans of scan.cpp.
+// Tested by tests/runtime/matching/wildcard_test.cpp.
+#include "matching/Qelwildcardunit.h"
+
+#include <memory>
+
+#include "matching/Qelstrsupp.h"
+#include "matching/byte_window.h"
+#include "rtl/ResStrings.h"
+
+namespace {
+const TResStringRec WildcardStrings[] = {{MSG_MAX_PROCESS_CONST, "Dead lock"}};
+const TResStringRegistrar WildcardStringsReg(WildcardStrings);
+
+const AnsiString Boundary(1, '\1');
+
+bool IsBoundary(const TQelWCTemplateToken& T) {
+  return T.TokenType == ttConst && T.Text == Boundary;
+}
+}  // namespace
+
+TQelWCTemplateTokens QelHxWildcardTokens(const AnsiString& Pattern, bool WholeWord) {
+  TQelWCTemplateTokens Tokens{{Boundary, ttConst}};
+  AnsiString Literal;
+  auto Flush = [&] {
+    if (!Literal.empty()) Tokens.push_back({Literal, ttConst});
+    Literal.clear();
+  };
+  for (char C : Pattern) {
+    if (C == '*' || C == '?') {
+      Flush();
+      Tokens.push_back({AnsiString(), C == '*' ? ttAnySymbols : ttAnySymbol});
+    } else {
+      Literal += C;
+    }
+  }
+  Flush();
+  if (WholeWord) Tokens.push_back({Boundary, ttConst});
+  return Tokens;
+}
+
+Integer TQelWildcardProcessor::FindWildcard(const AnsiString& Pattern, TStream* Stream,
+                                            AnsiString& Found, bool WholeWord) {
+  Found.clear();
+  if (Pattern.empty()) return 0;
+  TByteWindow Window(Stream);
+  Int64 Pos = Stream->Position();
+  Int64 R = FindWildcard(Pattern, Window, Pos, Found, WholeWord);
+  Window.Place(Pos);
+  return R >= 0 ? Integer(Cardinal(R)) : -1;
+}
+
+Integer TQelWildcardProcessor::InternalFindWildcard(TStream* Stream,
+                                                    const TQelWCTemplateTokens& Tokens,
+                                                    Integer Index, Integer& EndPos,
+                                                    bool Search, bool CrossSeparators) {
+  TByteWindow Window(Stream);
+  Int64 Pos = Stream->Position(), End = Pos;
+  Int64 R = Index < 0 ? -1 : Match(Window, Tokens, std::size_t(Index), Pos, End, Search,
+                                   CrossSeparators);
+  Window.Place(Pos);
+  EndPos = Integer(Cardinal(End));
+  return R >= 0 ? Integer(Cardinal(R)) : -1;
+}
+
+namespace {
+// Finds the separators that can start a match, in increasing order. Only the token
+// after the leading boundary decides whether a separator can: a literal must stand
+// right behind it, and a '*' followed by a literal needs that literal inside the word
+// behind it. So the scan jumps from one occurrence of that literal to the next
+// instead of trying every separator; the candidates tried are the same, in the same
+// order, and every skipped one would have failed at once.
+class TStartFinder {
+public:
+  TStartFinder(const TQelWCTemplateTokens& Tokens, bool MatchCase) {
+    auto Literal = [&](std::size_t I) {
+      return I < Tokens.size() && Tokens[I].TokenType == ttConst && !IsBoundary(Tokens[I]);
+    };
+    if (Literal(1)) {
+      // The literal right behind the boundary is compared with both sides folded.
+      FLiteral = std::make_unique<TFindPattern>(Tokens[1].Text, MatchCase, true);
+    } else if (Tokens.size() > 1 && Tokens[1].TokenType == ttAnySymbols && Literal(2) &&
+               !HasSeparator(Tokens[2].Text)) {
+      // After '*' the literal is searched ahead with the stream bytes folded only.
+      FInWord = std::make_unique<TFindPattern>(Tokens[2].Text, MatchCase);
+    }
+  }
+
+  // The first separator at or after From that may start a match, or -1.
+  Int64 Next(TByteWindow& W, Int64 From) const {
+    if (FLiteral) return NextBehind(W, From);
+    if (FInWord) return NextInWord(W, From);
+    return QelHxFindSeparator(W, From, W.Size());
+  }
+
+private:
+  static bool HasSeparator(const AnsiString& S) {
+    for (char C : S)
+      if (QelHxIsSpace(Byte(C))) return true;
+    return false;
+  }
+
+  Int64 NextBehind(TByteWindow& W, Int64 From) const {
+    for (Int64 P = From + 1;; ++P) {
+      P = FLiteral->FindFirst(W, P, W.Size());
+      if (P < 0) return -1;
+      if (QelHxIsSpace(W.At(P - 1))) return P - 1;
+    }
+  }
+
+  // The last separator before the next occurrence of the literal: earlier separators
+  // end their words before that occurrence.
+  Int64 NextInWord(TByteWindow& W, Int64 From) const {
+    for (Int64 P = From + 1;;) {
+      P = FInWord->FindFirst(W, P, W.Size());
+      if (P < 0) return -1;
+      for (Int64 I = P - 1; I >= From; --I)
+        if (QelHxIsSpace(W.At(I))) return I;
+      From = P;  // no separator in [From, P): none can start a match there
+      ++P;
+    }
+  }
+
+  std::unique_ptr<TFindPattern> FLiteral, FInWord;
+};
+}  // namespace
+
+Int64 TQelWildcardProcessor::FindWildcard(const AnsiString& Pattern, TByteWindow& W,
+                                          Int64& Position, AnsiString& Found,
+                                          bool WholeWord) {
+  Found.clear();
+  if (Pattern.empty()) return 0;
+  TQelWCTemplateTokens Tokens = QelHxWildcardTokens(Pattern, WholeWord);
+  // The leading boundary token is searched here, through the start finder.
+  TStartFinder Starts(Tokens, FMatchCase);
+  Int64 R = -1, EndPos = Position;
+  for (Int64 From = Position;;) {
+    Int64 Q = From < W.Size() ? Starts.Next(W, From) : -1;
+    if (Q < 0) {
+      Position = std::max(From, W.Size());
+      break;
+    }
+    Int64 Pos = Q + 1, SubEnd;
+    if (Match(W, Tokens, 1, Pos, SubEnd, false, true) >= 0) {
+      Position = Pos;
+      EndPos = SubEnd;
+      R = Q;
+      break;
+    }
+    From = Q + 1;
+  }
+  if (R < 0) return -1;
+  R += 1;  // the match starts after its boundary separator
+  if (WholeWord) EndPos -= 1;
+  if (R < EndPos) {
+    Found.resize(std::size_t(EndPos - R));
+    for (Int64 I = R; I < EndPos; ++I) Found[std::size_t(I - R)] = char(W.At(I));
+    Position = EndPos;
+  }
+  return R;
+}
+
+// Each step matches token Index at Pos and the rest behind it: on success it returns
+// where token Index matched and sets EndPos to the end of the whole match; on failure
+// -1, with Pos where the byte-by-byte search would have left the stream.
+Int64 TQelWildcardProcessor::Match(TByteWindow& W, const TQelWCTemplateTokens& Tokens,
+                                   std::size_t Index, Int64& Pos, Int64& EndPos, bool Search,
+                                   bool CrossSeparators) {
+  EndPos = Pos;
+  if (Index >= Tokens.size()) return Pos;
+  W.Pump(Pos);
+  const Int64 Start = Pos;
+  Int64 SubEnd = 0, Result = Start;
+  switch (Tokens[Index].TokenType) {
+    case ttConst:
+      Result = Search ? MatchAhead(W, Tokens, Index, Pos, SubEnd, CrossSeparators)
+                      : MatchHere(W, Tokens, Index, Pos, SubEnd);
+      break;
+    case ttAnySymbols:  // the rest ahead, but not beyond the word
+      if (Match(W, Tokens, Index + 1, Pos, SubEnd, true, false) < 0) Result = -1;
+      break;
+    case ttAnySymbol:  // any one byte, a separator included
+      if (Pos >= W.Size()) return -1;
+      ++Pos;
+      if (Match(W, Tokens, Index + 1, Pos, SubEnd, false, true) < 0) Result = -1;
+      break;
+  }
+  if (Result >= 0) EndPos = SubEnd;
+  return Result;
+}
+
+// A literal searched ahead; each occurrence is tried with the rest of the tokens.
+Int64 TQelWildcardProcessor::MatchAhead(TByteWindow& W, const TQelWCTemplateTokens& Tokens,
+                                        std::size_t Index, Int64& Pos, Int64& EndPos,
+                                        bool CrossSeparators) {
+  TFindPattern P(Tokens[Index].Text, FMatchCase);
+  for (Int64 From = Pos;;) {
+    Int64 After;
+    Int64 Start = QelHxFindInWindow(W, P, From, CrossSeparators, After);
+    if (Start < 0) {
+      Pos = After;
+      return -1;
+    }
+    Pos = Start + P.Length();
+    if (Match(W, Tokens, Index + 1, Pos, EndPos, false, true) >= 0) return Start;
+    From = Start + 1;
+  }
+}
+
+// A literal that must stand at Pos; a boundary token accepts any separator.
+Int64 TQelWildcardProcessor::MatchHere(TByteWindow& W, const TQelWCTemplateTokens& Tokens,
+                                       std::size_t Index, Int64& Pos, Int64& EndPos) {
+  const TQelWCTemplateToken& T = Tokens[Index];
+  const bool Bound = IsBoundary(T);
+  const Int64 Start = Pos;
+  for (char L : T.Text) {
+    bool Equal = false;
+    if (Pos < W.Size()) {
+      Byte C = W.At(Pos++);
+      Equal = Bound ? QelHxIsSpace(C) || C == Byte(L)
+              : FMatchCase ? C == Byte(L)
+                           : QelHxUpperChar(C) == QelHxUpperChar(Byte(L));
+    }
+    if (!Equal) {
+      Pos = Start;  // a literal that does not fit gives the bytes back
+      return -1;
+    }
+  }
+  return Match(W, Tokens, Index + 1, Pos, EndPos, false, true) >= 0 ? Start : -1;
+}

@@ -1,0 +1,1 @@
+list(APPEND QELHX_PARSING_SOURCES ystreams.cpp ylex.cpp)

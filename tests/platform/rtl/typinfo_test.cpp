@@ -1,0 +1,141 @@
+// Published type information and the class registry.
+#include <gtest/gtest.h>
+
+#include "test_components.h"
+
+namespace {
+
+std::vector<AnsiString> Names(const std::vector<const TPropInfo*>& List) {
+  std::vector<AnsiString> Result;
+  for (const TPropInfo* P : List) Result.push_back(P->Name);
+  return Result;
+}
+
+TEST(TypeInfo, PropertiesKeepRegistrationOrderAncestorsFirst) {
+  TTestItem Item(nullptr);
+  EXPECT_EQ(Names(GetPropList(&Item)), (std::vector<AnsiString>{"Name", "Tag", "Value", "Caption", "Buddy", "OnPing", "Color"}));
+  EXPECT_EQ(GetPropInfo(&Item, "caption"), GetPropInfo(&Item, "Caption"));
+  EXPECT_EQ(GetPropInfo(&Item, "Missing"), nullptr);
+}
+
+class TRedeclared : public TTestItem {
+public:
+  using TTestItem::TTestItem;
+  const char* ClassName() const override { return "TRedeclared"; }
+  const TClassInfo* ClassInfo() const override { return StaticClassInfo(); }
+  static const TClassInfo* StaticClassInfo() {
+    using T = TRedeclared;
+    static const TClassInfo Info = TClassBuilder<T>("TRedeclared", TTestItem::StaticClassInfo())
+                                       .Int("Extra", &T::FExtra, &T::FExtra)
+                                       .Int("Value", &T::FValue, &T::FValue, 5)
+                                       .Build();
+    return &Info;
+  }
+  Integer FExtra = 0;
+};
+
+TEST(TypeInfo, RedeclaredPropertyKeepsItsPlaceWithTheNewDefault) {
+  TRedeclared R(nullptr);
+  EXPECT_EQ(Names(GetPropList(&R)),
+            (std::vector<AnsiString>{"Name", "Tag", "Value", "Caption", "Buddy", "OnPing", "Color", "Extra"}));
+  R.FValue = 5;
+  EXPECT_TRUE(GetPropInfo(&R, "Value")->IsDefault(&R));
+  EXPECT_TRUE(R.ClassInfo()->InheritsFrom(TComponent::StaticClassInfo()));
+  EXPECT_FALSE(TComponent::StaticClassInfo()->InheritsFrom(R.ClassInfo()));
+}
+
+TEST(TypeInfo, AccessorsOfEveryKindReachTheObject) {
+  TTestRoot Root(nullptr);
+  SetOrdProp(&Root, GetPropInfo(&Root, "Count"), 12);
+  SetOrdProp(&Root, GetPropInfo(&Root, "Enabled"), 0);
+  SetOrdProp(&Root, GetPropInfo(&Root, "Shape"), tsTriangle);
+  SetOrdProp(&Root, GetPropInfo(&Root, "Flags"), (1 << tfBold) | (1 << tfUnderline));
+  SetOrdProp(&Root, GetPropInfo(&Root, "Big"), Int64(1) << 50);
+  SetOrdProp(&Root, GetPropInfo(&Root, "Step"), 9);
+  SetFloatProp(&Root, GetPropInfo(&Root, "Ratio"), 0.25L);
+  SetStrProp(&Root, GetPropInfo(&Root, "Title"), "T");
+  EXPECT_EQ(Root.FCount, 12);
+  EXPECT_FALSE(Root.FEnabled);
+  EXPECT_EQ(Root.FShape, tsTriangle);
+  EXPECT_EQ(Root.FFlags, 5u);
+  EXPECT_EQ(Root.FBig, Int64(1) << 50);
+  EXPECT_EQ(Root.GetIndexed(0), 9);
+  EXPECT_EQ(Root.FRatio, 0.25L);
+  EXPECT_EQ(Root.FTitle, "T");
+  EXPECT_EQ(GetPropInfo(&Root, "Big")->Kind, tkInt64);
+  EXPECT_EQ(GetPropInfo(&Root, "Enabled")->Type, &TypeInfoBoolean);
+  EXPECT_EQ(GetObjectProp(&Root, GetPropInfo(&Root, "Options")), Root.FOptions);
+  EXPECT_EQ(GetPropInfo(&Root, "Options")->ClassType(), TTestOptions::StaticClassInfo());
+  EXPECT_THROW(GetStrProp(&Root, GetPropInfo(&Root, "Count")), EConvertError);
+  EXPECT_THROW(SetObjectProp(&Root, GetPropInfo(&Root, "Options"), nullptr), EConvertError);  // read-only
+}
+
+TEST(TypeInfo, DefaultsAndStoredRules) {
+  TTestRoot Root(nullptr);
+  auto IsDefault = [&](const char* Name) { return GetPropInfo(&Root, Name)->IsDefault(&Root); };
+  EXPECT_TRUE(IsDefault("Count"));
+  EXPECT_TRUE(IsDefault("Title"));   // an empty string is a string's default
+  EXPECT_TRUE(IsDefault("Ratio"));   // and 0 a float's
+  EXPECT_FALSE(IsDefault("Big"));    // no default given: always written
+  Root.FCount = 8;
+  EXPECT_FALSE(IsDefault("Count"));
+  EXPECT_FALSE(GetPropInfo(&Root, "Secret")->IsStored(&Root));
+  EXPECT_FALSE(GetPropInfo(&Root, "Name")->IsStored(&Root));
+}
+
+TEST(TypeInfo, EventsBindPublishedMethodsByName) {
+  TTestRoot Root(nullptr);
+  TTestItem Item(nullptr);
+  const TPropInfo* OnPing = GetPropInfo(&Item, "OnPing");
+  OnPing->SetMethod(&Item, &Root, Root.ClassInfo()->FindMethod("handleping"));
+  ASSERT_TRUE(Item.FOnPing.Assigned());
+  Item.FOnPing(&Item);
+  EXPECT_EQ(Root.Pings, 1);
+  EXPECT_EQ(Root.LastSender, &Item);
+  TMethodRef Ref = OnPing->GetMethod(&Item);
+  EXPECT_STREQ(Ref.Name, "HandlePing");
+  EXPECT_EQ(Ref.Data, &Root);
+  EXPECT_THROW(OnPing->SetMethod(&Item, &Root, Root.ClassInfo()->FindMethod("HandleNamed")), EReadError);
+  OnPing->SetMethod(&Item, nullptr, nullptr);
+  EXPECT_FALSE(Item.FOnPing.Assigned());
+}
+
+TEST(TypeInfo, EnumerationAndSetNames) {
+  EXPECT_EQ(GetEnumName(&TestShapeType, 1), "tsSquare");
+  EXPECT_EQ(GetEnumName(&TestShapeType, 3), "");
+  EXPECT_EQ(GetEnumValue(&TestShapeType, "TSTRIANGLE"), 2);
+  EXPECT_EQ(GetEnumValue(&TypeInfoBoolean, "true"), 1);
+  EXPECT_EQ(GetEnumValue(&TestShapeType, "tsHexagon"), -1);
+  EXPECT_EQ(SetToString(&TestFlagsType, 5), "tfBold,tfUnderline");
+  EXPECT_EQ(SetToString(&TestFlagsType, 0, true), "[]");
+  EXPECT_EQ(StringToSet(&TestFlagsType, "[tfItalic, tfBold]"), 3);
+  EXPECT_EQ(StringToSet(&TestFlagsType, ""), 0);
+  EXPECT_THROW(StringToSet(&TestFlagsType, "[tfBold,tfStrike]"), EConvertError);
+  EXPECT_THROW(StringToSet(&TestFlagsType, "[tfBold"), EConvertError);
+}
+
+TEST(ClassRegistry, RegisterFindAndRefuseClashes) {
+  RegisterTestClasses();
+  RegisterTestClasses();  // again: no effect
+  EXPECT_EQ(FindClass("ttestroot"), TTestRoot::StaticClassInfo());
+  EXPECT_EQ(GetClass("TNowhere"), nullptr);
+  try {
+    FindClass("TNowhere");
+    FAIL() << "no error";
+  } catch (const EClassNotFound& E) {
+    EXPECT_STREQ(E.what(), "Class TNowhere not found");
+  }
+  static const TClassInfo Impostor = TClassBuilder<TTestItem>("TTestItem", nullptr).Build();
+  EXPECT_THROW(RegisterClass(&Impostor), EFilerError);
+  EXPECT_EQ(FindClass("TTestItem"), TTestItem::StaticClassInfo());
+
+  const TClassInfo* Info = FindClass("TTestItem");
+  ASSERT_NE(Info->Factory, nullptr);
+  TComponent Owner(nullptr);
+  TComponent* Made = Info->Factory(&Owner);
+  EXPECT_STREQ(Made->ClassName(), "TTestItem");
+  EXPECT_EQ(Made->Owner(), &Owner);
+  EXPECT_EQ(TTestOptions::StaticClassInfo()->Factory, nullptr);  // not a component
+}
+
+}  // namespace

@@ -1,0 +1,278 @@
+// Tests of TQelRefineExecuter: positions and details as tables, then random programs
+// (malformed ones included) against a reference interpreter over byte-by-byte searches.
+#include <gtest/gtest.h>
+
+#include <random>
+#include "matching/Qelstrsupp.h"
+#include "rtl/CodePage.h"
+#include "runtime/language/program_builder.h"
+#include "runtime/matching/reference_search.h"
+
+namespace {
+struct TOptions {
+  bool MatchCase = true;
+  bool WholeWords = false;
+  Integer Near = 50;
+};
+
+struct TRun {
+  bool Match = false;
+  AnsiString Value;  // DumpMatch of the final value
+  TQelRefineDetail Details;
+  Int64 FinalPosition = 0;
+};
+
+TRun RunExecuter(const TSegment& P, const AnsiString& Text, TOptions O, TStream* Stream = nullptr) {
+  TQelRefineExecuter E;
+  E.SetMatchCase(O.MatchCase);
+  E.SetWholeWordsOnly(O.WholeWords);
+  E.SetNearestLength(O.Near);
+  TRun R;
+  if (Stream) {
+    R.Match = E.ExecuteCodeByStream(&P, Stream);
+    R.FinalPosition = Stream->Position();
+  } else {
+    R.Match = E.ExecuteCode(&P, Text);
+  }
+  R.Details = E.Details();
+  R.Value = DumpMatch(E.Result());
+  return R;
+}
+
+// The interpreter as a direct transcription of the byte-by-byte algorithm.
+TRun RunReference(const TSegment& P, const AnsiString& Text, TOptions O) {
+  TStringStream S(Text);
+  std::vector<std::vector<Integer>> Stack;  // empty vector: no match
+  auto Pop = [&] {
+    if (Stack.empty()) return std::vector<Integer>();
+    auto V = Stack.back();
+    Stack.pop_back();
+    return V;
+  };
+  TRun Run;
+  for (Integer Pc = 0; Pc < P.Count(); ++Pc) {
+    Integer Code = P.GetCode(Pc).AsInteger();
+    if (Code == rcWord) {
+      TCodeCell Op = P.GetCode(++Pc);
+      AnsiString W = Op.IsEmpty() ? "" : Op.AsString();
+      TQelRefineDetailItem Item{W, {}};
+      bool Wild = W.find_first_of("*?") != AnsiString::npos;
+      std::vector<Integer> M;
+      AnsiString Found;
+      S.SetPosition(0);
+      auto Search = [&] {
+        return Wild ? ReferenceFindWildcard(W, &S, Found, O.WholeWords, O.MatchCase)
+                    : ReferenceFindInStream(&S, W, O.MatchCase, true);
+      };
+      for (Integer Pos = Search(); Pos >= 0; Pos = Search()) {
+        bool Ok = true;
+        if (O.WholeWords && !Wild) {
+          Byte C;
+          if (Pos > 0) { S.SetPosition(Pos - 1); S.ReadBuffer(&C, 1); Ok = QelHxIsSpace(C); }
+          if (Ok && Pos + Int64(W.size()) < S.Size()) {
+            S.SetPosition(Pos + Int64(W.size()));
+            S.ReadBuffer(&C, 1);
+            Ok = QelHxIsSpace(C);
+          }
+          S.SetPosition(Pos);
+        }
+        if (Ok) {
+          Item.Positions.push_back({Wild ? Found : AnsiString(), Pos});
+          M.push_back(Pos);
+        }
+        S.Seek(1, soCurrent);
+      }
+      Run.Details.push_back(Item);
+      Stack.push_back(M);
+    } else if (Code >= rcAnd && Code <= rcNear) {
+      auto R = Pop(), L = Pop(), Out = std::vector<Integer>();
+      bool Both = !R.empty() && !L.empty();
+      if ((Code == rcAnd && Both) || (Code == rcOr && Both)) {
+        Out = R;
+        Out.insert(Out.end(), L.begin(), L.end());
+      } else if (Code == rcOr) {
+        Out = R.empty() ? L : R;
+      } else if (Code == rcNear && Both) {
+        for (Integer Rv : R)
+          for (Integer Lv : L)
+            if (std::abs(Int64(Rv) - Lv) < O.Near) { Out.push_back(Rv); Out.push_back(Lv); }
+      }
+      Stack.push_back(Out);
+    } else if (Code == rcNot) {
+      Stack.push_back(Pop().empty() ? std::vector<Integer>{0} : std::vector<Integer>());
+    }
+  }
+  Run.Match = !Stack.empty() && !Stack.back().empty();
+  Run.Value = DumpMatch(Run.Match ? TCodeCell::Array(Stack.back()) : TCodeCell());
+  Run.FinalPosition = S.Position();
+  return Run;
+}
+
+AnsiString DumpDetails(const TQelRefineDetail& D) {
+  AnsiString R;
+  for (const auto& Item : D) {
+    R += Item.Word + ":";
+    for (const auto& P : Item.Positions) R += " " + std::to_string(P.Position) + (P.Text.empty() ? "" : "=" + P.Text);
+    R += ";";
+  }
+  return R;
+}
+
+}  // namespace
+
+TEST(Executer, WordPositionsAndDetails) {
+  struct Row {
+    const char* Name; const char* Program; const char* Text; TOptions O; bool Match; const char* Details;
+  };
+  const Row Rows[] = {
+      {"overlapping occurrences", "AA", "AAA", {}, true, "AA: 0 1;"},
+      {"word at offset 0", "APPLE", "APPLE PIE", {}, true, "APPLE: 0;"},
+      {"whole word at start", "APPLE", "APPLE PIE", {true, true}, true, "APPLE: 0;"},
+      {"whole word at end", "PIE", "APPLE PIE", {true, true}, true, "PIE: 6;"},
+      {"whole word before full stop", "PIE", "APPLE PIE.", {true, true}, true, "PIE: 6;"},
+      {"prefix is no whole word", "APP", "APPLE PIE", {true, true}, false, "APP:;"},
+      {"case folding", "APPLE", "an Apple apple", {false}, true, "APPLE: 3 9;"},
+      {"lower-case operand never matches folded", "apple", "apple", {false}, false, "apple:;"},
+      {"phrase with blank", "'red apple'", "a red apple", {}, true, "red apple: 2;"},
+      {"repeated word repeats its item", "apple apple |", "apple", {}, true, "apple: 0;apple: 0;"},
+      {"NOT of an absent word", "worm !", "apple", {}, true, "worm:;"},
+      {"NOT of a present word", "worm !", "a worm", {}, false, "worm: 2;"},
+      {"AND NOT", "apple worm ! &", "apple", {}, true, "apple: 0;worm:;"},
+      {"wildcard words carry matched text", "AP*", "an apple, ape", {false}, true, "AP*: 3=ap 10=ap;"},
+      {"wildcard whole words", "AP*", "an apple, ape.", {false, true}, true, "AP*: 3=apple 10=ape;"},
+      {"empty program", "", "apple", {}, false, ""},
+      {"empty word", "''", "apple", {}, false, ":;"},
+      {"operators without operands", "& | ~", "apple", {}, false, ""},
+      {"NOT without operand", "!", "apple", {}, true, ""},
+      {"unknown opcodes skipped", "#9 apple #-3", "apple", {}, true, "apple: 0;"},
+      {"rcWord without operand", "apple @", "apple", {}, false, "apple: 0;:;"},
+  };
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(R.Name);
+    TSegment P = BuildProgram(R.Program);
+    TRun Got = RunExecuter(P, R.Text, R.O);
+    EXPECT_EQ(Got.Match, R.Match);
+    EXPECT_EQ(DumpDetails(Got.Details), R.Details);
+    TRun Ref = RunReference(P, R.Text, R.O);
+    EXPECT_EQ(Ref.Match, R.Match);
+    EXPECT_EQ(DumpDetails(Ref.Details), R.Details);
+  }
+}
+
+TEST(Executer, CombinedPositions) {
+  const AnsiString At49 = "apple" + AnsiString(44, ' ') + "pear";  // starts 49 apart
+  const AnsiString At50 = "apple" + AnsiString(45, ' ') + "pear";
+  const AnsiString Rev49 = "pear" + AnsiString(45, ' ') + "apple";
+  const AnsiString Rev50 = "pear" + AnsiString(46, ' ') + "apple";
+  struct TextRow { const char* Name; const char* Program; AnsiString Text; Integer Near; const char* Value; };
+  const TextRow Rows[] = {
+      {"AND lists right then left", "apple pear &", "pear apple pear", 50, "[0,11,5]"},
+      {"AND needs both", "apple pear &", "apple", 50, "none"},
+      {"OR both", "apple pear |", "pear apple", 50, "[0,5]"},
+      {"OR left only copies it", "apple pear |", "apple apple", 50, "[0,6]"},
+      {"OR right only", "apple pear |", "pear", 50, "[0]"},
+      {"NOT gives position 0", "worm !", "apple", 50, "[0]"},
+      {"AND NOT", "apple worm ! &", "an apple", 50, "[0,3]"},
+      {"NEAR 49 apart", "apple pear ~", At49, 50, "[49,0]"},
+      {"NEAR 50 apart", "apple pear ~", At50, 50, "none"},
+      {"NEAR 49 reversed", "apple pear ~", Rev49, 50, "[0,49]"},
+      {"NEAR 50 reversed", "apple pear ~", Rev50, 50, "none"},
+      {"NEAR pairs in order", "a b ~", "a b a b", 3, "[2,0,2,4,6,4]"},
+      {"NEAR distance 0", "a b ~", "ab", 0, "none"},
+      {"NEAR over unsorted AND", "a a & b ~", "a b a", 3, "[2,0,2,4,2,0,2,4]"},
+  };
+  for (const TextRow& R : Rows) {
+    SCOPED_TRACE(R.Name);
+    TSegment P = BuildProgram(R.Program);
+    TOptions O;
+    O.Near = R.Near;
+    EXPECT_EQ(RunExecuter(P, R.Text, O).Value, R.Value);
+    EXPECT_EQ(RunReference(P, R.Text, O).Value, R.Value);
+  }
+}
+
+TEST(Executer, StreamIsSearchedFromItsStartAndLeftAtItsEnd) {
+  const AnsiString Text = "apple pie";
+  TSegment P = BuildProgram("apple pie &");
+  TTrickleStream S(Text, 3);
+  S.SetPosition(5);
+  TRun R = RunExecuter(P, Text, {}, &S);
+  EXPECT_TRUE(R.Match);
+  EXPECT_EQ(R.Value, "[6,0]");
+  EXPECT_EQ(R.FinalPosition, Int64(Text.size()));
+}
+
+TEST(Executer, ErrorsPassAndLeaveNoStream) {
+  TSegment P;
+  P.AddCode(TCodeCell::Str("not an opcode"));
+  TQelRefineExecuter E;
+  EXPECT_THROW(E.ExecuteCode(&P, "x"), EConvertError);
+  EXPECT_FALSE(E.ExecuteCommand());  // no program or stream outside a run
+  EXPECT_FALSE(E.ExecuteCode(nullptr, "x"));
+}
+
+TEST(Executer, ReadsTheTextOncePerWord) {
+  AnsiString Text;
+  while (Text.size() < (1u << 20)) Text += "some words and apple pie ";
+  TTrickleStream S(Text, Int64(1) << 30);
+  RunExecuter(BuildProgram("apple pie & worm |"), Text, {}, &S);
+  EXPECT_LE(S.BytesRead(), 3 * Int64(Text.size()) + 3 * 65536);
+}
+
+TEST(Executer, RandomProgramsMatchReference) {
+  std::mt19937 Rng(4242);
+  const char* Words[] = {"a", "ab", "A", "B", "b a", "a*", "?b", "*", "A?", "*B", ""};
+  const TAnsiCodePage Saved = GetAnsiCodePage();
+  for (int Round = 0; Round < 3000; ++Round) {
+    SetAnsiCodePage(Round % 2 ? cpUtf8 : cpWindows1252);
+    AnsiString Text;
+    for (std::size_t I = Rng() % 24; I > 0; --I) Text += "aAbB .\xA6"[Rng() % 7];
+    TSegment P;
+    for (std::size_t I = Rng() % 9; I > 0; --I) {
+      unsigned K = Rng() % 12;
+      if (K < 6) {
+        P.AddCode(TCodeCell::Int(rcWord));
+        P.AddCode(TCodeCell::Str(Words[Rng() % std::size(Words)]));
+      } else {
+        P.AddCode(TCodeCell::Int(Integer(K) - 5));  // 1..6: the operators and two unknowns
+      }
+    }
+    if (Rng() % 10 == 0) P.AddCode(TCodeCell::Int(rcWord));
+    TOptions O{bool(Rng() % 2), bool(Rng() % 2), Integer(Rng() % 6)};
+    TRun Ref = RunReference(P, Text, O);
+    TTrickleStream S(Text, 1 + Rng() % 5);
+    TRun Got = RunExecuter(P, Text, O, &S);
+    const AnsiString Where = Dump(P) + " on '" + Text + "'";
+    ASSERT_EQ(Got.Value, Ref.Value) << Where;
+    ASSERT_EQ(DumpDetails(Got.Details), DumpDetails(Ref.Details)) << Where;
+    ASSERT_EQ(Got.FinalPosition, Ref.FinalPosition) << Where;
+    ASSERT_EQ(RunExecuter(P, Text, O).Value, Ref.Value) << Where;
+  }
+  SetAnsiCodePage(Saved);
+}
+
+// Several words found in one pass over a text longer than the scan chunks and read
+// blocks, with occurrences on the boundaries, against the reference.
+TEST(Executer, WordsAcrossChunkBoundaries) {
+  std::mt19937 Rng(5);
+  AnsiString Text;
+  while (Text.size() < 300 * 1024) Text += "ab "[Rng() % 3];
+  // Straddling the 64 KiB chunks by 1, 3 and 5 bytes, and the end of the text.
+  for (std::size_t Cut : {std::size_t(65536 - 1), std::size_t(131072 - 3), std::size_t(262144 - 5), Text.size() - 6})
+    Text.replace(Cut, 6, "NEEDLE");
+  const char* const Programs[] = {"NEEDLE ab & 'b a' |", "ab NEEDLE ~ needle !", "aba bab | NEEDLE &"};
+  for (const char* Source : Programs) {
+    SCOPED_TRACE(Source);
+    TSegment P = BuildProgram(Source);
+    for (bool Whole : {false, true}) {
+      TOptions O{true, Whole, 5};
+      TRun Ref = RunReference(P, Text, O);
+      TTrickleStream S(Text, 4099);
+      TRun Got = RunExecuter(P, Text, O, &S);
+      EXPECT_EQ(Got.Value, Ref.Value);
+      EXPECT_EQ(DumpDetails(Got.Details), DumpDetails(Ref.Details));
+      EXPECT_EQ(Got.FinalPosition, Ref.FinalPosition);
+      EXPECT_EQ(RunExecuter(P, Text, O).Value, Ref.Value);
+    }
+  }
+}

@@ -1,0 +1,141 @@
+// The buffered stream search against the byte-by-byte reference: random texts and
+// words over every kind of stream, matches across buffer boundaries, the event pump.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include "matching/Qelstrsupp.h"
+#include "rtl/Application.h"
+#include "rtl/CodePage.h"
+#include "runtime/matching/reference_search.h"
+
+namespace {
+// The same bytes as a memory stream, a string stream and trickle streams.
+std::vector<std::unique_ptr<TStream>> StreamsOver(const AnsiString& Text) {
+  std::vector<std::unique_ptr<TStream>> R;
+  auto M = std::make_unique<TMemoryStream>();
+  M->Write(Text.data(), Int64(Text.size()));
+  R.push_back(std::move(M));
+  R.push_back(std::make_unique<TStringStream>(Text));
+  R.push_back(std::make_unique<TTrickleStream>(Text, 1));
+  R.push_back(std::make_unique<TTrickleStream>(Text, 7));
+  return R;
+}
+
+AnsiString RandomText(std::mt19937& Rng, const AnsiString& Alphabet, std::size_t Length) {
+  AnsiString S(Length, ' ');
+  for (char& C : S) C = Alphabet[Rng() % Alphabet.size()];
+  return S;
+}
+
+// Compares result and final position for every start offset and every stream kind.
+void CheckAgainstReference(const AnsiString& Text, const AnsiString& Word, bool MatchCase,
+                           bool Cross) {
+  TStringStream Ref(Text);
+  auto Streams = StreamsOver(Text);
+  for (Int64 From = 0; From <= Int64(Text.size()); ++From) {
+    Ref.SetPosition(From);
+    Integer Expected = ReferenceFindInStream(&Ref, Word, MatchCase, Cross);
+    for (auto& S : Streams) {
+      S->SetPosition(From);
+      ASSERT_EQ(QelHxFindInStream(S.get(), Word, MatchCase, Cross), Expected)
+          << S->ClassName() << " text '" << Text << "' word '" << Word << "' from " << From
+          << " case " << MatchCase << " cross " << Cross;
+      ASSERT_EQ(S->Position(), Ref.Position()) << S->ClassName() << " text '" << Text
+                                               << "' word '" << Word << "' from " << From;
+    }
+  }
+}
+
+class FindInStreamTest : public ::testing::TestWithParam<TAnsiCodePage> {
+protected:
+  void SetUp() override { FSaved = GetAnsiCodePage(); SetAnsiCodePage(GetParam()); }
+  void TearDown() override { SetAnsiCodePage(FSaved); }
+  TAnsiCodePage FSaved = cpUtf8;
+};
+}  // namespace
+
+TEST_P(FindInStreamTest, RandomTextsMatchReference) {
+  std::mt19937 Rng(20261222);
+  const AnsiString TextBytes = "aAbB .\1\xA6";
+  const AnsiString WordBytes = "aABb .\1\xA6";
+  for (int Round = 0; Round < 400; ++Round) {
+    AnsiString Text = RandomText(Rng, TextBytes, Rng() % 24);
+    AnsiString Word = RandomText(Rng, WordBytes, 1 + Rng() % 4);
+    if (Round % 8 == 0) Word = AnsiString(1, '\1');
+    bool MatchCase = Rng() % 2, Cross = Rng() % 2;
+    CheckAgainstReference(Text, Word, MatchCase, Cross);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST_P(FindInStreamTest, LongWordsAndRepetitiveTexts) {
+  std::mt19937 Rng(7);
+  for (int Round = 0; Round < 60; ++Round) {
+    AnsiString Unit = RandomText(Rng, "ab", 1 + Rng() % 3);
+    AnsiString Text;
+    while (Text.size() < 90) Text += Unit;
+    Text[Rng() % Text.size()] = 'c';
+    AnsiString Word = Text.substr(Rng() % 40, 5 + Rng() % 40);
+    CheckAgainstReference(Text, Word, true, true);
+    CheckAgainstReference(Text, QelHxWUpperCase(Word), false, true);
+    if (HasFatalFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePages, FindInStreamTest, ::testing::Values(cpWindows1252, cpUtf8));
+
+// Matches that straddle the 64 KiB scan chunks (counted from the start position) and
+// the 4 KiB and 256 KiB read blocks, on streams read in odd pieces, from two starts.
+TEST(FindInStreamBoundaries, MatchesAcrossChunksAndBlocks) {
+  const Int64 Cuts[] = {65536, 65536 * 2, 262144, 262144 + 65536, 4096, 4096 * 3};
+  const AnsiString Word = "NEEDLE";
+  for (Int64 From : {0, 17}) {
+    for (Int64 Cut : Cuts) {
+      for (Int64 Shift : {-5, -4, -1, 0, 1}) {
+        SCOPED_TRACE(testing::Message() << "from " << From << " cut " << Cut << " shift " << Shift);
+        AnsiString Text(400 * 1024, 'x');
+        const Int64 At = From + Cut + Shift;
+        Text.replace(std::size_t(At), Word.size(), Word);
+        Text.replace(std::size_t(At - 2), 2, "NE");  // a partial match right before it
+        for (Int64 Limit : {Int64(1) << 20, Int64(4093)}) {
+          TTrickleStream S(Text, Limit);
+          S.SetPosition(From);
+          ASSERT_EQ(QelHxFindInStream(&S, Word, true, true), At);
+          EXPECT_EQ(S.Position(), At);
+          S.SetPosition(From);
+          EXPECT_EQ(QelHxFindInStream(&S, "EEDLE", false, true), At + 1);
+          S.SetPosition(At + 1);
+          EXPECT_EQ(QelHxFindInStream(&S, "needle", false, true), -1);
+          EXPECT_EQ(S.Position(), Int64(Text.size()));
+          S.SetPosition(At + 1);
+          EXPECT_EQ(QelHxFindInStream(&S, "x", true, true), At + 6);
+        }
+      }
+    }
+  }
+}
+
+TEST(FindInStreamBoundaries, ReadsEachByteOnce) {
+  AnsiString Text(1 << 20, 'x');
+  TTrickleStream S(Text, Int64(1) << 30);
+  EXPECT_EQ(QelHxFindInStream(&S, "y", true, true), -1);
+  EXPECT_LE(S.BytesRead(), Int64(Text.size()));
+  EXPECT_EQ(S.Position(), Int64(Text.size()));
+}
+
+TEST(FindInStreamPump, RunsBeforeTheFirstByteAndEvery64KiB) {
+  int Calls = 0;
+  Application->SetProcessMessagesHook([&] { ++Calls; });
+  TStringStream Small("a");
+  QelHxFindInStream(&Small, "b", true, true);
+  EXPECT_GE(Calls, 1);
+  Calls = 0;
+  const Int64 Size = 1 << 22;
+  TMemoryStream Big;
+  Big.SetSize(Size);
+  std::memset(Big.Memory(), 'x', std::size_t(Size));
+  QelHxFindInStream(&Big, "y", true, true);
+  EXPECT_GE(Calls, Size / 65536);
+  Application->SetProcessMessagesHook(nullptr);
+}

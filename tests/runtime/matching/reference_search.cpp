@@ -1,0 +1,156 @@
+// Reference searches for the tests: direct transcriptions of the byte-by-byte
+// algorithms, kept deliberately naive.
+#include "runtime/matching/reference_search.h"
+
+#include <algorithm>
+#include <cstring>
+#include "matching/Qelstrsupp.h"
+
+namespace {
+Byte ReadByte(TStream* S) {
+  Byte C = 0;
+  S->ReadBuffer(&C, 1);
+  return C;
+}
+
+struct TToken {
+  AnsiString Text;
+  int Kind;  // 0 literal, 1 '*', 2 '?'
+};
+const AnsiString Bound(1, '\1');
+
+struct TReferenceWildcard {
+  bool MatchCase;
+
+  Int64 Internal(TStream* S, const std::vector<TToken>& T, std::size_t Index, Int64& EndPos,
+                 bool Search, bool Cross) {
+    EndPos = S->Position();
+    if (Index >= T.size()) return S->Position();
+    const TToken& Tok = T[Index];
+    const Int64 Size = S->Size();
+    Int64 SubEnd = 0;
+    if (Tok.Kind == 0 && Search) {
+      Int64 P = ReferenceFindInStream(S, Tok.Text, MatchCase, Cross);
+      while (P >= 0) {
+        Int64 Start = P;
+        S->Seek(Int64(Tok.Text.size()), soCurrent);
+        if (Internal(S, T, Index + 1, SubEnd, false, true) >= 0) {
+          EndPos = SubEnd;
+          return Start;
+        }
+        S->Seek(Start + 1, soBeginning);
+        P = ReferenceFindInStream(S, Tok.Text, MatchCase, Cross);
+      }
+      return -1;
+    }
+    if (Tok.Kind == 0) {
+      Int64 Start = S->Position();
+      for (char L : Tok.Text) {
+        bool Equal = false;
+        if (S->Position() < Size) {
+          Byte C = ReadByte(S);
+          if (Tok.Text == Bound) Equal = QelHxIsSpace(C) || C == Byte(L);
+          else if (MatchCase) Equal = C == Byte(L);
+          else Equal = QelHxUpperChar(C) == QelHxUpperChar(Byte(L));
+        }
+        if (!Equal) {
+          S->Seek(Start, soBeginning);
+          return -1;
+        }
+      }
+      EndPos = S->Position();
+      if (Internal(S, T, Index + 1, SubEnd, false, true) < 0) return -1;
+      EndPos = SubEnd;
+      return Start;
+    }
+    Int64 Start = S->Position();
+    if (Tok.Kind == 1) {
+      if (Internal(S, T, Index + 1, SubEnd, true, false) < 0) return -1;
+    } else {
+      if (S->Position() >= Size) return -1;
+      S->Seek(1, soCurrent);
+      if (Internal(S, T, Index + 1, SubEnd, false, true) < 0) return -1;
+    }
+    EndPos = SubEnd;
+    return Start;
+  }
+};
+}  // namespace
+
+Integer ReferenceFindInStream(TStream* S, const AnsiString& Text, bool MatchCase,
+                              bool CrossSeparators) {
+  if (Text.empty()) return -1;
+  Int64 Start = S->Position();
+  const Int64 Size = S->Size();
+  const bool SeparatorMode = Text == Bound;
+  std::size_t I = 0;
+  while (S->Position() < Size) {
+    Byte C = ReadByte(S);
+    if (!SeparatorMode && !MatchCase) C = QelHxUpperChar(C);
+    if (Byte(Text[I]) == C || (SeparatorMode && QelHxIsSpace(C))) {
+      ++I;
+    } else {
+      ++Start;
+      if (I > 0) {
+        S->Seek(Start, soBeginning);
+        I = 0;
+      }
+    }
+    if (!CrossSeparators && !SeparatorMode && QelHxIsSpace(C)) return -1;
+    if (I >= Text.size()) {
+      S->Seek(Start, soBeginning);
+      return Integer(Start);
+    }
+  }
+  return -1;
+}
+
+Integer ReferenceFindWildcard(const AnsiString& Pattern, TStream* Stream, AnsiString& Found,
+                              bool WholeWord, bool MatchCase) {
+  Found.clear();
+  if (Pattern.empty()) return 0;
+  std::vector<TToken> Tokens{{Bound, 0}};
+  AnsiString Literal;
+  for (char C : Pattern) {
+    if (C != '*' && C != '?') {
+      Literal += C;
+      continue;
+    }
+    if (!Literal.empty()) Tokens.push_back({Literal, 0});
+    Literal.clear();
+    Tokens.push_back({"", C == '*' ? 1 : 2});
+  }
+  if (!Literal.empty()) Tokens.push_back({Literal, 0});
+  if (WholeWord) Tokens.push_back({Bound, 0});
+  TReferenceWildcard W{MatchCase};
+  Int64 EndPos = 0;
+  Int64 R = W.Internal(Stream, Tokens, 0, EndPos, true, true);
+  if (R >= 0) {
+    ++R;
+    if (WholeWord) --EndPos;
+  }
+  if (R >= 0 && R < EndPos) {
+    Stream->Seek(R, soBeginning);
+    for (Int64 I = R; I < EndPos; ++I) Found += char(ReadByte(Stream));
+  }
+  return R >= 0 ? Integer(R) : -1;
+}
+
+Int64 TTrickleStream::Read(void* Buffer, Int64 Count) {
+  ++FReads;
+  Int64 N = std::min({Count, FLimit, Int64(FData.size()) - FPosition});
+  if (N <= 0 || FPosition < 0) return 0;
+  std::memcpy(Buffer, FData.data() + FPosition, std::size_t(N));
+  FPosition += N;
+  FBytesRead += N;
+  return N;
+}
+
+Int64 TTrickleStream::Write(const void*, Int64) { return 0; }
+
+Int64 TTrickleStream::Seek(Int64 Offset, TSeekOrigin Origin) {
+  if (Origin == soBeginning) FPosition = Offset;
+  else if (Origin == soCurrent) FPosition += Offset;
+  else FPosition = Int64(FData.size()) + Offset;
+  return FPosition;
+}

@@ -1,0 +1,107 @@
+// Tests of the wildcard processor: the documented results, then random patterns
+// against the byte-by-byte reference, with results, matched bytes and positions.
+#include <gtest/gtest.h>
+
+#include <random>
+#include "matching/Qelwildcardunit.h"
+#include "rtl/CodePage.h"
+#include "rtl/ResStrings.h"
+#include "runtime/matching/reference_search.h"
+
+namespace {
+struct Row {
+  const char* Pattern; const char* Text; bool MatchCase; bool WholeWord;
+  Integer Expected; const char* Found;
+};
+
+void Check(const Row& R, TStream& S) {
+  TQelWildcardProcessor P;
+  P.SetMatchCase(R.MatchCase);
+  AnsiString Found = "junk";
+  EXPECT_EQ(P.FindWildcard(R.Pattern, &S, Found, R.WholeWord), R.Expected);
+  EXPECT_EQ(Found, R.Found);
+}
+}  // namespace
+
+TEST(FindWildcard, DocumentedResults) {
+  const Row Rows[] = {
+      {"APP*", "an apple", false, false, 3, "app"},
+      {"APP*", "an apple", false, true, -1, ""},  // no separator after the word
+      {"APP*", "an apple.", false, true, 3, "apple"},
+      {"APP*", "apple pie", false, false, -1, ""},  // no separator before offset 0
+      {"*PLE", "an apple", false, false, 3, "apple"},
+      {"A?C", "x abc", false, false, 2, "abc"},
+      {"A?C", "x a c", false, false, 2, "a c"},
+      {"AB*D", "x ab cd", false, false, -1, ""},
+      {"", "x abc", false, false, 0, ""},
+      {"app*", "an APPle", false, false, 3, "APP"},  // literal bytes are folded here
+      {"app*", "an APPle", true, false, -1, ""},
+      {"A*E", "x ape axe", false, true, 2, "ape"},
+      {"A*E*", "x able.", false, true, 2, "able"},
+      {"A*E*", "x able", false, true, -1, ""},  // the text's end is no separator here
+  };
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(std::string(R.Pattern) + " in " + R.Text);
+    TStringStream S(R.Text);
+    Check(R, S);
+  }
+}
+
+TEST(FindWildcard, StreamIsLeftAfterTheMatch) {
+  TStringStream S("an apple pie");
+  TQelWildcardProcessor P;
+  AnsiString Found;
+  EXPECT_EQ(P.FindWildcard("P?E", &S, Found, false), 9);
+  EXPECT_EQ(Found, "pie");
+  EXPECT_EQ(S.Position(), 12);
+}
+
+TEST(FindWildcard, MessageResource) {
+  EXPECT_EQ(LoadResString(MSG_MAX_PROCESS_CONST), "Dead lock");
+  EXPECT_EQ(MSG_MAX_PROCESS_CONST, 65512);
+}
+
+TEST(FindWildcard, RandomPatternsMatchReference) {
+  const TAnsiCodePage Saved = GetAnsiCodePage();
+  std::mt19937 Rng(1312);
+  const AnsiString TextBytes = "aAbB .\xA6";
+  const AnsiString PatternBytes = "AaB*?*. ";
+  for (int Round = 0; Round < 3000; ++Round) {
+    SetAnsiCodePage(Round % 2 ? cpUtf8 : cpWindows1252);
+    AnsiString Text, Pattern;
+    for (std::size_t I = Rng() % (Round % 3 ? 20 : 60); I > 0; --I)
+      Text += TextBytes[Rng() % TextBytes.size()];
+    if (Round % 3 == 0) Pattern = "*";  // the start finder's in-word jump
+    for (std::size_t I = 1 + Rng() % 5; I > 0; --I)
+      Pattern += PatternBytes[Rng() % PatternBytes.size()];
+    const bool MatchCase = Rng() % 2, WholeWord = Rng() % 2;
+    TStringStream Ref(Text);
+    TTrickleStream Fast(Text, 3);
+    for (Int64 From = 0; From <= Int64(Text.size()); ++From) {
+      Ref.SetPosition(From);
+      Fast.SetPosition(From);
+      AnsiString RefFound, FastFound;
+      Integer Expected = ReferenceFindWildcard(Pattern, &Ref, RefFound, WholeWord, MatchCase);
+      TQelWildcardProcessor P;
+      P.SetMatchCase(MatchCase);
+      ASSERT_EQ(P.FindWildcard(Pattern, &Fast, FastFound, WholeWord), Expected)
+          << "'" << Pattern << "' in '" << Text << "' from " << From << " case " << MatchCase
+          << " whole " << WholeWord;
+      ASSERT_EQ(FastFound, RefFound) << "'" << Pattern << "' in '" << Text << "'";
+      ASSERT_EQ(Fast.Position(), Ref.Position()) << "'" << Pattern << "' in '" << Text << "' from " << From;
+    }
+  }
+  SetAnsiCodePage(Saved);
+}
+
+TEST(WildcardTokens, SplitsLiteralsAndWildcards) {
+  TQelWCTemplateTokens T = QelHxWildcardTokens("AB*?C", true);
+  ASSERT_EQ(T.size(), 6u);
+  const AnsiString B(1, '\1');
+  EXPECT_EQ(T[0].Text, B);
+  EXPECT_EQ(T[1].Text, "AB");
+  EXPECT_EQ(T[2].TokenType, ttAnySymbols);
+  EXPECT_EQ(T[3].TokenType, ttAnySymbol);
+  EXPECT_EQ(T[4].Text, "C");
+  EXPECT_EQ(T[5].Text, B);
+}
