@@ -1,0 +1,58 @@
+// qel compile: compiles an expression as the refine component does and prints the
+// program and the compile log as JSON. Tested by tests/apps/qel/qel_cli_test.cpp.
+#include <iostream>
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+#include "cli_support.h"
+#include "commands.h"
+#include "components/Qelrefineunit.h"
+
+namespace {
+
+nlohmann::ordered_json CellToJson(const TCodeCell& Cell) {
+  switch (Cell.Kind()) {
+    case ckInteger: return Cell.AsInteger();
+    case ckString: return ToUtf8(Cell.AsString());
+    case ckFloat: return double(Cell.AsFloat());
+    case ckArray: return Cell.AsArray();
+    case ckEmpty: break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+CLI::App* AddCompileCommand(CLI::App& App, TCompileSettings& S) {
+  CLI::App* Cmd = App.add_subcommand("compile", "Compile an expression and print its search program");
+  Cmd->add_flag("--match-case", S.MatchCase,
+                "Compile as written; without it the expression is upper-cased first, as a "
+                "case-insensitive search needs");
+  Cmd->add_option("--code-page", S.CodePage, "Code page of the expression: utf8 or 1252");
+  Cmd->add_option("EXPR", S.Expression, "The search expression")->required();
+  Cmd->footer(
+      "Prints {\"ok\": bool, \"program\": [cells], \"log\": [lines]}: the program in postfix\n"
+      "order (0 word, 1 AND, 2 OR, 3 NEAR, 4 NOT, each 0 followed by its word) and the\n"
+      "compiler's message lines. Exit 0 when the expression compiles, 1 when not.\n\n"
+      "Example:\n  qel compile '(fox OR hound) AND NOT cat'\n");
+  return Cmd;
+}
+
+int RunCompile(const TCompileSettings& S) {
+  if (!S.CodePage.empty()) ApplyCodePage(S.CodePage);
+  TQelRefine Refine(nullptr);
+  Refine.SetMatchCase(S.MatchCase);
+  const bool Ok = Refine.ParseTemplate(S.Expression);
+  nlohmann::ordered_json Out;
+  Out["ok"] = Ok;
+  Out["program"] = nlohmann::ordered_json::array();
+  const TSegment* Program = Refine.Program();
+  for (Integer I = 0; I < Program->Count(); ++I) Out["program"].push_back(CellToJson(Program->GetCode(I)));
+  Out["log"] = nlohmann::ordered_json::array();
+  for (const AnsiString& Line : Refine.CompileLog()->Items()) Out["log"].push_back(ToUtf8(Line));
+  std::cout << Out.dump() << '\n';
+  if (!Ok) {
+    const AnsiString Why = Refine.CompileLog()->Count() > 0 ? Refine.CompileLog()->Get(0) : "syntax error";
+    std::cerr << "qel: invalid search expression " << Quote(S.Expression) << ": " << ToUtf8(Why) << '\n';
+  }
+  return Ok ? kExitMatch : kExitNoMatch;
+}

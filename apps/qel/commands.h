@@ -1,0 +1,59 @@
+// The qel commands: each registers its subcommand and options on the application and
+// runs from the settings that parsing filled in. main() dispatches between them.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+#include "rtl/System.h"
+
+namespace CLI { class App; }
+
+// Options shared by every command that compiles an expression.
+struct TExprSettings {
+  std::string Expression;
+  std::string CodePage;          // empty: the locale's
+  bool MatchCase = false;
+};
+
+struct TCompileSettings : TExprSettings {};
+
+struct TMatchSettings : TExprSettings {
+  bool WholeWords = false;
+  Integer Near = 50;
+  bool Stream = false;
+  std::string File;              // empty or "-": standard input
+  std::string Text;
+  bool HaveText = false;
+};
+
+struct TFindSettings : TExprSettings {
+  std::vector<std::string> Dirs;
+  std::vector<std::string> Masks;
+  bool NoRecurse = false;
+  std::string MinSize, MaxSize;
+  std::string Attr;
+  std::string Dates[6];          // created after/before, accessed ..., modified ...
+  bool WholeWords = false;
+  Integer Near = 50;
+  bool Threaded = false;
+  bool Json = false;
+  bool ProgressOn = false;       // neither: when standard error is a terminal
+  bool ProgressOff = false;
+};
+
+CLI::App* AddCompileCommand(CLI::App& App, TCompileSettings& Settings);
+CLI::App* AddMatchCommand(CLI::App& App, TMatchSettings& Settings);
+// find, and grep (find with the expression as its first argument).
+CLI::App* AddFindCommand(CLI::App& App, TFindSettings& Settings);
+CLI::App* AddGrepCommand(CLI::App& App, TFindSettings& Settings);
+
+// Each returns the exit code; bad input raises TUsageError (cli_support.h).
+int RunCompile(const TCompileSettings& Settings);
+int RunMatch(const TMatchSettings& Settings);
+int RunFind(const TFindSettings& Settings);
+
+#ifdef QELHX_HAVE_GUI
+// The visual search builder (cmd_builder.cpp, built with the GUI library): registers
+// its subcommand and sets Run to the function that runs it.
+CLI::App* AddBuilderCommand(CLI::App& App, std::function<int()>& Run);
+#endif

@@ -1,0 +1,64 @@
+// The refine component: holds a search expression and its options, compiles the
+// expression into a search program and runs it on texts and streams.
+#pragma once
+#include "components/Qelsearchbase.h"
+#include "language/Qelbaserefine.h"
+#include "rtl/StringList.h"
+
+class TSegment;
+class TStream;
+class TCustomForm;
+
+class TQelRefine : public TQelSearchBaseDlgComponent {
+public:
+  explicit TQelRefine(TComponent* AOwner);
+  ~TQelRefine() override;
+  const char* ClassName() const override { return "TQelRefine"; }
+  const TClassInfo* ClassInfo() const override;
+  static const TClassInfo* StaticClassInfo();
+
+  Integer NearestLength() const { return FNearestLength; }
+  bool MatchCase() const { return FMatchCase; }
+  bool WholeWordsOnly() const { return FWholeWordsOnly; }
+  const TQelSearchTemplate& Template() const { return FTemplate; }
+  // Plain stores; the refine component keeps these apart from SearchOptions.
+  void SetNearestLength(Integer Value) { FNearestLength = Value; }
+  void SetMatchCase(bool Value) { FMatchCase = Value; }
+  void SetWholeWordsOnly(bool Value) { FWholeWordsOnly = Value; }
+  // Stores a different text; no compile happens here. The virtual pair is the
+  // component's own template, so code holding a base pointer reads and writes it.
+  void SetTemplate(const TQelSearchTemplate& Value) override;
+  TQelSearchTemplate GetTemplate() const override { return FTemplate; }
+
+  // Compiles Expression (upper-cased first unless MatchCase) into Program(); true
+  // when it is correct. CompileLog() gets the scanner's and parser's message lines.
+  // Errors raised while compiling reach the caller.
+  bool ParseTemplate(const AnsiString& Expression);
+  // Compile Template, then run it. A template that does not compile, or a run that
+  // raises, answers false; Details is written only after a run that raised nothing.
+  bool SearchTemplate(const AnsiString& Text);
+  bool SearchTemplateEx(const AnsiString& Text, TQelRefineDetail& Details);
+  // Runs on Stream from its beginning; with MatchCase false the bytes are folded to
+  // ASCII upper case as they are read.
+  bool SearchTemplateInStream(TStream* Stream, TQelRefineDetail& Details);
+
+  // Opens the visual search builder; defined by the GUI library, absent from the core.
+  bool ShowDialog(TCustomForm* Parent, Integer Left, Integer Top);
+
+  const TSegment* Program() const { return FProgram; }   // of the last compile
+  const TStringList* CompileLog() const { return FCompileLog; }
+  Integer ParseTime() const { return FParseTime; }        // ms of the last compile
+  Integer SearchTime() const { return FSearchTime; }      // ms of the last run
+
+private:
+  template <class Run> bool RunProgram(Run&& Body);
+
+  TSegment* FProgram = nullptr;       // owned
+  TStringList* FCompileLog = nullptr; // owned
+  Integer FNearestLength = 50;
+  Integer FParseTime = 0;
+  Integer FSearchTime = 0;
+  bool FMatchCase = false;
+  bool FWholeWordsOnly = false;
+  TQelSearchTemplate FTemplate;
+};

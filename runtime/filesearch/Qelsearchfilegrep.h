@@ -1,0 +1,264 @@
+// The file search component: walks directories and reports each entry whose name,
+// size, attributes, dates and contents match; its result record, events, worker
+// thread and date values.
+#pragma once
+#include <memory>
+#include "components/Qelrefineunit.h"
+#include "rtl/StringList.h"
+#include "rtl/Threads.h"
+
+class TCustomForm;
+class TQelSSearchThread;
+struct TQelGrepRun;
+
+// Sets of these enumerations keep member n in bit n of one byte.
+enum TQelHxFileAttribute : Byte { fmReadOnly, fmArchive, fmAnyfile, fmSystem, fmHidden };
+using TQelHxFileAttributes = Byte;
+enum TQelHxCheckDate : Byte {
+  scdCreateAfter, scdCreateBefore, scdAccessedAfter, scdAccessedBefore, scdModifiedAfter,
+  scdModifiedBefore,
+};
+using TQelHxCheckDates = Byte;
+enum TQelHxResult : Byte {
+  srsDir, srsFilename, srsAttr, srsSize, srsCreateDate, srsLastAccessDate, srsLastModifiedDate,
+};
+using TQelHxResults = Byte;
+
+template <class E>
+constexpr Byte QelHxBit(E Member) { return Byte(1u << unsigned(Member)); }
+template <class E>
+constexpr bool QelHxInSet(Byte Set, E Member) { return (Set & QelHxBit(Member)) != 0; }
+
+// One found entry. Only what ResultValues asks for is filled; the rest stays empty,
+// zero or the empty set. Valid only during the OnFound call.
+struct TQelHxFileRecord {
+  AnsiString Dir;                     // srsDir: the folder, with a trailing delimiter
+  AnsiString FileName;                // srsFilename: the name without its folder
+  TQelHxFileAttributes Attributes = 0;  // srsAttr: fmReadOnly, fmArchive, fmSystem, fmHidden
+  AnsiString AttrString;              // srsAttr: letters of r, a, s, v, d, h the entry has
+  Int64 Size = 0;                     // srsSize: bytes, the full 64-bit size
+  TDateTime CreateDate = 0;           // srsCreateDate: local, 2-second resolution
+  TDateTime LastAccessDate = 0;       // srsLastAccessDate
+  TDateTime LastModifiedDate = 0;     // srsLastModifiedDate
+};
+using PQelHxFileRecord = TQelHxFileRecord*;
+
+using TQelHxOnFoundEvent = TClosure<TObject*, PQelHxFileRecord>;
+using TQelHxOnFileChangeEvent = TClosure<TObject*, const AnsiString&>;
+// A file whose contents cannot be read: its path and the error's message. Setting
+// Continue skips the file and goes on with the walk; left false, the error leaves
+// the search as it does without a handler.
+using TQelHxOnFileErrorEvent =
+    TClosure<TObject*, const AnsiString& /*FileName*/, const AnsiString& /*Message*/,
+             bool& /*Continue*/>;
+
+// One date and time of day, published as six word fields so that it can be edited
+// and streamed part by part. Starts at 1 January 1990, 00:00:00.
+class TQelHxDateTime : public TPersistent {
+public:
+  // Owner, when given, is the component whose form file carries the value: while it
+  // is loading, parts are collected and checked together by ApplyLoadedParts.
+  explicit TQelHxDateTime(const TComponent* Owner = nullptr);
+  const char* ClassName() const override { return "TQelHxDateTime"; }
+  const TClassInfo* ClassInfo() const override;
+  static const TClassInfo* StaticClassInfo();
+
+  TDateTime DateTime() const { return FDateTime; }
+  void SetDateTime(TDateTime Value) { if (Value != FDateTime) FDateTime = Value; }
+  void SetDate(TDateTime Value);    // takes the calendar date, keeps the time of day
+  void SetTime(TDateTime Value);    // takes the time of day, keeps the date
+
+  // 0 day, 1 month, 2 year, 3 hour, 4 minute, 5 second; any other index reads 0.
+  Word GetWord(Integer Index) const;
+  // Replaces one part. A date part drops the milliseconds; an impossible result
+  // raises EConvertError and keeps the value.
+  void SetWord(Integer Index, Word Value);
+
+  Word Day() const { return GetWord(0); }
+  Word Month() const { return GetWord(1); }
+  Word Year() const { return GetWord(2); }
+  Word Hour() const { return GetWord(3); }
+  Word Minute() const { return GetWord(4); }
+  Word Second() const { return GetWord(5); }
+  void SetDay(Word V) { SetWord(0, V); }
+  void SetMonth(Word V) { SetWord(1, V); }
+  void SetYear(Word V) { SetWord(2, V); }
+  void SetHour(Word V) { SetWord(3, V); }
+  void SetMinute(Word V) { SetWord(4, V); }
+  void SetSecond(Word V) { SetWord(5, V); }
+
+  void Assign(TPersistent* Source) override;
+
+  // A form file holds the parts in the order Day, Month, Year, ..., so a valid date
+  // such as 29 February 2000 would pass through the impossible 29 February 1990 and
+  // could never be read back. While the owner loads, SetWord only collects the parts;
+  // the owner's Loaded calls this to encode them at once (EConvertError for an
+  // impossible date, the value then unchanged).
+  void ApplyLoadedParts();
+
+private:
+  bool Collecting() const;
+  TDateTime FDateTime;
+  const TComponent* FOwner;
+  bool FHasLoadedParts = false;
+  Word FLoadedParts[7] = {};  // day, month, year, hour, minute, second, millisecond
+};
+
+// Shows the "Invalid search expression" message when SetTemplate refuses an
+// expression. The core leaves it null (the refusal is silent); the GUI library sets
+// it when it loads.
+extern void (*QelHxInvalidTemplateHook)(TComponent* Sender);
+
+class TQelSearchFileGrep : public TQelSearchBaseDlgComponent {
+public:
+  explicit TQelSearchFileGrep(TComponent* AOwner);
+  // Cancels a running search first. Destroyed from one of its own events, it hands
+  // what the search still uses to the search, which stops at its next check.
+  ~TQelSearchFileGrep() override;
+  // Encodes the date criteria read from a form file (see ApplyLoadedParts).
+  void Loaded() override;
+  const char* ClassName() const override { return "TQelSearchFileGrep"; }
+  const TClassInfo* ClassInfo() const override;
+  static const TClassInfo* StaticClassInfo();
+
+  // SearchString: compiled first; an expression that does not compile is refused
+  // and the template stays as it was. The same text again does nothing.
+  void SetTemplate(const TQelSearchTemplate& Value) override;
+  TQelSearchTemplate GetTemplate() const override;
+  // Copies the search options into the internal refine component.
+  void GetChange(TObject* Sender) override;
+  // Lists nothing: the internal refine component is a part, not a child in form files.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+  TQelSearchTemplate SearchString() const { return GetTemplate(); }
+  void SetSearchString(const TQelSearchTemplate& Value) { SetTemplate(Value); }
+
+  // Starts a search; nothing while a worker thread exists. Threaded: returns at once
+  // and the search runs on the main thread as it pumps CheckSynchronize or
+  // ProcessMessages, until OnEnd. Otherwise returns when the search is over.
+  void Execute();
+  // Stops the running search at its next check; callable from any event.
+  void Cancel();
+  // Opens the visual search builder on the internal refine component; defined by the
+  // GUI library.
+  bool ShowBuilderDialog(TCustomForm* Parent, Integer Left, Integer Top);
+
+  // The search itself, on the calling thread (see Execute). The six dates are 0 when
+  // their criterion is off; Attr is getAttr's value.
+  void GrepFiles(const AnsiString& Dirs, const AnsiString& FileMasks, bool RecurseSubDirs,
+                 Int64 MinSize, Int64 MaxSize, TDateTime CreatedAfter, TDateTime CreatedBefore,
+                 TDateTime AccessedAfter, TDateTime AccessedBefore, TDateTime ModifiedAfter,
+                 TDateTime ModifiedBefore, Word Attr, TQelRefine* Refine,
+                 TQelSearchOptions* Options, const AnsiString& Template);
+
+  // The value of the date criterion when it is in CheckDates, else 0.
+  TDateTime GetCheckDate(TQelHxCheckDate Which) const;
+  // The attribute selection as file-system bits: 63 with fmAnyfile, else the sum of
+  // 1 read-only, 2 hidden, 4 system, 32 archive.
+  Word getAttr() const;
+
+  // Published properties, in form-file order.
+  bool InternalFoundList() const { return FInternalFoundList; }
+  void SetInternalFoundList(bool Value) { FInternalFoundList = Value; }
+  TQelHxResults ResultValues() const { return FResultValues; }
+  void SetResultValues(TQelHxResults Value) { FResultValues = Value; }
+  TQelHxDateTime* AccessedAfter() const { return FDates[2]; }
+  TQelHxDateTime* AccessedBefore() const { return FDates[3]; }
+  TQelHxFileAttributes Attributes() const { return FAttributes; }
+  void SetAttributes(TQelHxFileAttributes Value) { FAttributes = Value; }
+  TQelHxCheckDates CheckDates() const { return FCheckDates; }
+  void SetCheckDates(TQelHxCheckDates Value) { FCheckDates = Value; }
+  TQelHxDateTime* CreatedAfter() const { return FDates[0]; }
+  TQelHxDateTime* CreatedBefore() const { return FDates[1]; }
+  const AnsiString& Dirs() const { return FDirs; }
+  void SetDirs(const AnsiString& Value) { FDirs = Value; }
+  const AnsiString& FileMasks() const { return FFileMasks; }
+  void SetFileMasks(const AnsiString& Value) { FFileMasks = Value; }
+  // Byte limits; 64-bit so that entries of 2 GiB and more compare by their true size.
+  Int64 MinSize() const { return FMinSize; }
+  void SetMinSize(Int64 Value) { FMinSize = Value; }
+  Int64 MaxSize() const { return FMaxSize; }       // 0: no upper limit
+  void SetMaxSize(Int64 Value) { FMaxSize = Value; }
+  TQelHxDateTime* ModifiedAfter() const { return FDates[4]; }
+  TQelHxDateTime* ModifiedBefore() const { return FDates[5]; }
+  bool ThreadedSearch() const { return FThreadedSearch; }
+  void SetThreadedSearch(bool Value) { FThreadedSearch = Value; }
+  TThreadPriority ThreadPriority() const { return FThreadPriority; }
+  void SetThreadPriority(TThreadPriority Value);
+  bool RecurseSubDirs() const { return FRecurseSubDirs; }
+  void SetRecurseSubDirs(bool Value) { FRecurseSubDirs = Value; }
+  // Copies Value into the date object of Index (0 created after ... 5 modified before).
+  void SetDateTime(Integer Index, const TQelHxDateTime* Value);
+  void SetAccessedAfter(const TQelHxDateTime* V) { SetDateTime(2, V); }
+  void SetAccessedBefore(const TQelHxDateTime* V) { SetDateTime(3, V); }
+  void SetCreatedAfter(const TQelHxDateTime* V) { SetDateTime(0, V); }
+  void SetCreatedBefore(const TQelHxDateTime* V) { SetDateTime(1, V); }
+  void SetModifiedAfter(const TQelHxDateTime* V) { SetDateTime(4, V); }
+  void SetModifiedBefore(const TQelHxDateTime* V) { SetDateTime(5, V); }
+
+  TNotifyEvent OnFinished;               // the walk ended without Cancel
+  TNotifyEvent OnCancel;                 // the walk ended by Cancel
+  TQelHxOnFoundEvent OnFound;            // each hit, with its record
+  TQelHxOnFileChangeEvent OnDirChange;   // each folder, as it is entered
+  TNotifyEvent OnEnd;                    // after OnFinished or OnCancel
+  TQelHxOnFileChangeEvent OnFileChange;  // each entry examined
+  TQelHxOnFileErrorEvent OnFileError;    // a file whose contents cannot be read
+
+  TStringList* FoundList() const { return FFoundList; }  // full paths, in order found
+  TQelRefine* Refine() const { return FRefine; }         // the internal refine component
+  TQelSSearchThread* SearchThread() const { return FThread; }
+  bool Cancelled() const { return FCancelled; }
+
+private:
+  friend class TQelSSearchThread;
+  class TWalker;
+
+  bool CancelRequested() const;
+  void FinishRun();
+  void ForgetThread();
+
+  AnsiString FFileMasks;
+  AnsiString FDirs;
+  Int64 FMinSize = 0;
+  Int64 FMaxSize = 0;
+  TQelHxFileAttributes FAttributes = QelHxBit(fmAnyfile);
+  TQelHxDateTime* FDates[6] = {};        // owned; order of SetDateTime's index
+  TStringList* FFoundList = nullptr;     // owned
+  bool FInternalFoundList = true;
+  bool FCancelled = false;
+  bool FRecurseSubDirs = true;
+  bool FThreadedSearch = true;
+  TThreadPriority FThreadPriority = tpNormal;
+  TQelHxResults FResultValues = QelHxBit(srsDir) | QelHxBit(srsFilename);
+  TQelHxCheckDates FCheckDates = 0;
+  TQelSSearchThread* FThread = nullptr;  // the running worker, or null
+  TQelRefine* FRefine = nullptr;         // owned (also as owned component)
+  std::shared_ptr<TQelGrepRun> FRun;     // state of the running search, or null
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);  // false once destroyed
+};
+
+// The worker of a threaded search. Its whole work is to have the main thread run the
+// search (StartGrep, synchronised) and to hand found paths over the same way. It
+// frees itself when Execute returns.
+class TQelSSearchThread : public TThread {
+public:
+  explicit TQelSSearchThread(TQelSearchFileGrep* AGrep, bool CreateSuspended = false);
+  ~TQelSSearchThread() override;
+  const char* ClassName() const override { return "TQelSSearchThread"; }
+
+  void SyncAddFound(const AnsiString& Path);
+  TQelSearchFileGrep* Grep() const { return FGrep; }
+  // Workers not yet freed, of every component. A worker frees itself shortly after
+  // OnEnd; a host that is about to exit can pump CheckSynchronize until this is 0.
+  static Integer LiveCount();
+
+protected:
+  void Execute() override;
+
+private:
+  friend class TQelSearchFileGrep;
+  void StartGrep();
+  void SAddF();
+
+  TQelSearchFileGrep* FGrep;  // not owned; null once the search has let go
+  AnsiString FPath;           // the path being handed over
+};

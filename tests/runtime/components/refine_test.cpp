@@ -1,0 +1,137 @@
+// The refine component: compiling with and without case, searching texts and
+// streams, and what a failed compile or a failing stream leaves behind.
+#include <gtest/gtest.h>
+
+#include "components/Qelrefineunit.h"
+#include "rtl/CodePage.h"
+
+namespace {
+
+TQelRefineDetail Sentinel() {
+  TQelRefineDetail D(1);
+  D[0].Word = "untouched";
+  return D;
+}
+
+// A stream that fails on every read, as a vanished file would.
+class TFailingStream : public TStream {
+public:
+  Int64 Read(void*, Int64) override { throw EReadError("read failed"); }
+  Int64 Write(const void*, Int64 Count) override { return Count; }
+  Int64 Seek(Int64, TSeekOrigin) override { return 0; }
+  Int64 Size() override { return 100; }
+};
+
+TEST(RefineTest, SearchesByCaseSetting) {
+  struct Row { const char* Template; bool MatchCase; const char* Text; bool Expected; };
+  const Row Rows[] = {
+      {"apple and pear", false, "Pear APPLE", true},
+      {"apple and pear", true, "Pear APPLE", false},
+      {"apple AND pear", true, "apple, pear", true},
+      {"apple AND pear", true, "Apple, pear", false},
+      {"(fox OR hound) AND NOT cat", false, "The Hound sleeps", true},
+      {"(fox OR hound) AND NOT cat", false, "the fox and the CAT", false},
+      {"fox NEAR hound", false, "fox and hound", true},
+      {"", false, "anything", false},
+      {"apple AND", false, "apple", false},
+  };
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(std::string(R.Template) + " / " + R.Text);
+    TQelRefine Refine(nullptr);
+    Refine.SetMatchCase(R.MatchCase);
+    Refine.SetTemplate(R.Template);
+    EXPECT_EQ(Refine.SearchTemplate(R.Text), R.Expected);
+  }
+}
+
+TEST(RefineTest, ParseTemplateKeepsProgramAndLog) {
+  TQelRefine Refine(nullptr);
+  EXPECT_TRUE(Refine.ParseTemplate("apple - worm"));
+  EXPECT_EQ(Dump(*Refine.Program()), "word \"APPLE\", word \"WORM\", not, and");
+  EXPECT_EQ(Refine.CompileLog()->Count(), 0);
+
+  EXPECT_FALSE(Refine.ParseTemplate("apple AND"));
+  EXPECT_EQ(Refine.Program()->Count(), 0) << "a rejected expression leaves no program";
+  ASSERT_EQ(Refine.CompileLog()->Count(), 1);
+  EXPECT_EQ(Refine.CompileLog()->Get(0), "syntax error at line 2");
+
+  Refine.SetMatchCase(true);
+  EXPECT_TRUE(Refine.ParseTemplate("Apple"));
+  EXPECT_EQ(Dump(*Refine.Program()), "word \"Apple\"");
+  EXPECT_EQ(Refine.CompileLog()->Count(), 0) << "a correct compile empties the log";
+}
+
+TEST(RefineTest, DetailsOnlyAfterACompletedRun) {
+  TQelRefine Refine(nullptr);
+  TQelRefineDetail Details = Sentinel();
+  Refine.SetTemplate("");
+  EXPECT_FALSE(Refine.SearchTemplateEx("apple", Details));
+  EXPECT_EQ(Details[0].Word, "untouched") << "empty program: nothing is run";
+
+  Refine.SetTemplate("apple AND");
+  EXPECT_FALSE(Refine.SearchTemplateEx("apple", Details));
+  EXPECT_EQ(Details[0].Word, "untouched") << "syntax error: nothing is run";
+
+  Refine.SetTemplate("pie OR apple");
+  TFailingStream Broken;
+  EXPECT_FALSE(Refine.SearchTemplateInStream(&Broken, Details)) << "a failing run is no match";
+  EXPECT_EQ(Details[0].Word, "untouched");
+
+  EXPECT_TRUE(Refine.SearchTemplateEx("apple pie, apple", Details));
+  ASSERT_EQ(Details.size(), 2u);
+  EXPECT_EQ(Details[0].Word, "PIE");
+  ASSERT_EQ(Details[1].Positions.size(), 2u);
+  EXPECT_EQ(Details[1].Positions[0].Position, 0);
+  EXPECT_EQ(Details[1].Positions[1].Position, 11);
+}
+
+TEST(RefineTest, ZeroByteEndsTheTextButNotTheStream) {
+  TQelRefine Refine(nullptr);
+  Refine.SetTemplate("pear");
+  const AnsiString Text("apple\0pear", 10);
+  EXPECT_FALSE(Refine.SearchTemplate(Text));
+  TMemoryStream Stream;
+  Stream.Write(Text.data(), Int64(Text.size()));
+  Stream.SetPosition(7);  // searched from its beginning whatever its position
+  TQelRefineDetail Details;
+  EXPECT_TRUE(Refine.SearchTemplateInStream(&Stream, Details));
+  EXPECT_EQ(Details.at(0).Positions.at(0).Position, 6);
+}
+
+TEST(RefineTest, NonAsciiLettersFoldInTextsOnly) {
+  const TAnsiCodePage Saved = GetAnsiCodePage();
+  SetAnsiCodePage(cpWindows1252);
+  TQelRefine Refine(nullptr);
+  Refine.SetTemplate("caf\xE9");           // lower-case e acute
+  const AnsiString Text = "CAF\xC9 caf\xE9";
+  EXPECT_TRUE(Refine.SearchTemplate(Text));
+  TMemoryStream Stream;
+  const AnsiString Lower = "caf\xE9";
+  Stream.Write(Lower.data(), Int64(Lower.size()));
+  TQelRefineDetail Details;
+  EXPECT_FALSE(Refine.SearchTemplateInStream(&Stream, Details))
+      << "stream bytes fold in ASCII only, so the lower-case form is not found";
+  SetAnsiCodePage(Saved);
+}
+
+TEST(RefineTest, OptionsReachTheExecuter) {
+  TQelRefine Refine(nullptr);
+  Refine.SetTemplate("app");
+  EXPECT_TRUE(Refine.SearchTemplate("apple"));
+  Refine.SetWholeWordsOnly(true);
+  EXPECT_FALSE(Refine.SearchTemplate("apple"));
+  Refine.SetTemplate("apple NEAR pie");
+  EXPECT_TRUE(Refine.SearchTemplate("apple pie"));
+  Refine.SetNearestLength(6);
+  EXPECT_FALSE(Refine.SearchTemplate("apple pie")) << "6 bytes apart is not nearer than 6";
+}
+
+TEST(RefineTest, TemplateThroughTheBaseClass) {
+  TQelRefine Refine(nullptr);
+  TQelSearchBaseDlgComponent& Base = Refine;
+  Base.SetTemplate("fox");
+  EXPECT_EQ(Refine.Template(), "fox");
+  EXPECT_EQ(Base.GetTemplate(), "fox");
+}
+
+}  // namespace

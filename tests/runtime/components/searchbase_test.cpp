@@ -1,0 +1,156 @@
+// Search options' change notification and update batches, the dialog base
+// component's defaults and unbinding, and the string table of the search components.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include "components/Qelsearchbase.h"
+#include "components/Qelsearchconsts.h"
+
+namespace {
+
+// Counts notifications and records the value seen at each, so a test can tell a
+// notification sent before the store from one sent after it.
+struct TChangeSpy {
+  int Calls = 0;
+  bool LastMatchCase = false;
+  TObject* LastSender = nullptr;
+  void Bind(TQelSearchOptions& Options) {
+    Options.OnChange = TNotifyEvent(nullptr, [this, &Options](TObject* Sender) {
+      ++Calls;
+      LastSender = Sender;
+      LastMatchCase = Options.MatchCase();
+    });
+  }
+};
+
+TEST(SearchOptionsTest, SettersNotifyOnlyOnChangeAndAfterStoring) {
+  TQelSearchOptions Options;
+  TChangeSpy Spy;
+  Spy.Bind(Options);
+  Options.SetMatchCase(false);
+  Options.SetNearestLength(50);
+  Options.SetWholeWordsOnly(false);
+  EXPECT_EQ(Spy.Calls, 0) << "equal values notify nothing";
+  Options.SetMatchCase(true);
+  EXPECT_EQ(Spy.Calls, 1);
+  EXPECT_TRUE(Spy.LastMatchCase) << "the receiver reads the new value";
+  EXPECT_EQ(Spy.LastSender, &Options);
+  Options.SetNearestLength(-7);  // not limited
+  EXPECT_EQ(Options.NearestLength(), -7);
+  EXPECT_EQ(Spy.Calls, 2);
+}
+
+TEST(SearchOptionsTest, UpdateBatchesNotifyOnceOrNotAtAll) {
+  struct Row { const char* Name; int Begins; bool Notify; bool Changes; int Expected; };
+  const Row Rows[] = {
+      {"three changes, silent end", 1, false, true, 0},
+      {"three changes, notifying end", 1, true, true, 1},
+      {"no change, notifying end", 1, true, false, 1},
+      {"begun twice, one end", 2, true, true, 1},
+  };
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(R.Name);
+    TQelSearchOptions Options;
+    TChangeSpy Spy;
+    Spy.Bind(Options);
+    for (int I = 0; I < R.Begins; ++I) Options.BeginUpdate();
+    if (R.Changes) {
+      Options.SetNearestLength(10);
+      Options.SetMatchCase(true);
+      Options.SetWholeWordsOnly(true);
+    }
+    Options.EndUpdate(R.Notify);
+    EXPECT_EQ(Spy.Calls, R.Expected);
+    Options.SetNearestLength(11);  // a flag, not a counter: notifications are on again
+    EXPECT_EQ(Spy.Calls, R.Expected + 1);
+  }
+}
+
+// A descendant that counts the changes reaching the virtual GetChange.
+class TCountingDlgComponent : public TQelSearchBaseDlgComponent {
+public:
+  explicit TCountingDlgComponent(int* Calls) : TQelSearchBaseDlgComponent(nullptr), FCalls(Calls) {}
+  void GetChange(TObject*) override { ++*FCalls; }
+private:
+  int* FCalls;
+};
+
+TEST(SearchBaseDlgComponentTest, DefaultsAndInertTemplate) {
+  int Calls = 0;
+  TCountingDlgComponent Component(&Calls);
+  EXPECT_EQ(Component.DlgBuilderOptions(), 339);
+  for (TQelHxDialogOption Member : {vboShowEvaluateButton, vboShowCancelButton,
+                                    vboShowOptionsPage, vboCenterDialog, vboSimpleInterface})
+    EXPECT_TRUE(QelHxHasDialogOption(Component.DlgBuilderOptions(), Member));
+  TQelSearchBaseDlgComponent& Base = Component;
+  Base.SetTemplate("apple");
+  EXPECT_EQ(Base.GetTemplate(), "");
+  EXPECT_EQ(Component.SearchOptions()->NearestLength(), 50);
+}
+
+TEST(SearchBaseDlgComponentTest, OptionChangesReachTheOverrideAndDestructionDoesNot) {
+  int Calls = 0;
+  {
+    TCountingDlgComponent Component(&Calls);
+    TQelSearchOptions* Options = Component.SearchOptions();
+    Options->SetMatchCase(true);
+    EXPECT_EQ(Calls, 1);
+
+    TQelSearchOptions Source;
+    Source.SetNearestLength(9);
+    Source.SetWholeWordsOnly(true);
+    Source.SetMatchCase(true);
+    Component.SetSearchOptions(&Source);
+    EXPECT_EQ(Calls, 2) << "one notification for the whole copy";
+    EXPECT_EQ(Component.SearchOptions(), Options) << "the owned object stays the same";
+    EXPECT_EQ(Options->NearestLength(), 9);
+    EXPECT_TRUE(Options->WholeWordsOnly());
+    Component.SetSearchOptions(&Source);
+    EXPECT_EQ(Calls, 2) << "an identical copy changes nothing";
+  }
+  EXPECT_EQ(Calls, 2) << "destruction never calls GetChange";
+}
+
+TEST(SearchConstsTest, EveryTextUnderItsIdAndLocalisable) {
+  struct Row { Integer Id; const char* Text; };
+  const Row Rows[] = {
+      {QelHx_DBRefineDialogCloseButtonCaption, "Close"},
+      {QelHx_RVEFormCaption, "Visual Search Builder"},
+      {QelHx_RVEFormVESheetCaption, "Visual Editor"},
+      {QelHx_RVEFormOptionsPageCaption, "&Options"},
+      {QelHx_RVEFormEvaluateButtonCaption, "&Evaluate"},
+      {QelHx_RVEFormHELPButtonCaption, "&Help"},
+      {QelHx_RVEFormCancelButtonCaption, "Cancel"},
+      {QelHx_RVEFormOKButtonCaption, "OK"},
+      {QelHx_MathWholeCheckBoxCaption, "&Whole Words"},
+      {QelHx_MatchCaseCheckBoxCaption, "Match &Case"},
+      {QelHx_FinishedSearchingDocument, "Search expression was not found."},
+      {QelHx_InvalidTemplate, "Invalid search expression"},
+      {QelHx_CriteriaCaption, "Cr&iteria"},
+      {QelHx_GROUP_S, "Group"},
+      {QelHx_OPERATOR_S, "Operator"},
+      {QelHx_CorrectTemplate, "Expression syntax is correct!"},
+      {QelHx_InCorrectTemplate, "Syntax error! Please check expression and fix syntax error."},
+      {QelHx_DBRefineDialogFormCaption, "Find"},
+      {QelHx_DBRefineDialogFindWhatLabelCaption, "Fi&nd what:"},
+      {QelHx_DBRefineDialogDirectionGroupBoxCaption, "Direction"},
+      {QelHx_DBRefineDialogUpRadioButtonCaption, "&Up"},
+      {QelHx_DBRefineDialogDownRadioButtonCaption, "&Down"},
+      {QelHx_DBRefineDialogBuildButtonCaption, "&Build..."},
+      {QelHx_DBRefineDialogFindNextButtonCaption, "&Find Next"},
+  };
+  QelHxRegisterSearchConsts();
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(R.Id);
+    EXPECT_EQ(LoadResString(R.Id), R.Text);
+  }
+  EXPECT_EQ(QelHx_InvalidTemplate, 65523);
+  EXPECT_EQ(QelHx_DBRefineDialogFindNextButtonCaption, 65535);
+  // A localisation registered later wins, and registering the built-ins again keeps it.
+  RegisterResString(QelHx_GROUP_S, "Gruppe");
+  QelHxRegisterSearchConsts();
+  EXPECT_EQ(LoadResString(QelHx_GROUP_S), "Gruppe");
+  RegisterResString(QelHx_GROUP_S, "Group");
+}
+
+}  // namespace
