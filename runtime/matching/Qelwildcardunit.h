@@ -2,6 +2,7 @@
 // '?' (any one byte) in a byte stream. A match starts at a word: the byte before it
 // must be a separator.
 #pragma once
+#include <unordered_map>
 #include <vector>
 #include "rtl/Streams.h"
 
@@ -51,6 +52,13 @@ private:
                    Int64& Pos, Int64& EndPos, bool CrossSeparators);
   Int64 MatchHere(TByteWindow& W, const TQelWCTemplateTokens& Tokens, std::size_t Index,
                   Int64& Pos, Int64& EndPos);
+
+  // Token matches that failed during one candidate of a search with two or more '*':
+  // key (token index, position, search and cross flags) -> where the failure left the
+  // stream. A failure depends on nothing else, so it is not worked out again; without
+  // this, patterns such as A*A*A*B take time exponential in the word's length.
+  using TFailures = std::unordered_map<std::uint64_t, Int64>;
+  TFailures* FFailures = nullptr;  // set during such a search only
   bool FMatchCase = false;
 };
 

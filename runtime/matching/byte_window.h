@@ -87,6 +87,10 @@ constexpr Int64 MaxFindAllLength = 256;
 std::vector<std::vector<Int64>> QelHxFindAll(TByteWindow& W,
                                              const std::vector<const TFindPattern*>& Patterns);
 
+// Chooses the vector width of the scans: 0 plain bytes, 1 SSE2, 2 AVX2, capped at what
+// the processor has (the default); returns the level now in use. For tests.
+int QelHxSetScanLevel(int Level);
+
 // The separator table of the current code page (256 entries).
 const bool* QelHxSeparatorTable();
 

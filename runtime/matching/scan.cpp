@@ -4,6 +4,7 @@
 #include "matching/byte_window.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include "matching/Qelstrsupp.h"
 #include "rtl/Application.h"
@@ -165,6 +166,16 @@ bool TFindPattern::Verify(const Byte* P) const {
 
 #ifdef QELHX_X86
 namespace {
+// 0xFF for each of the 32 candidates from At whose two filter bytes fit.
+__attribute__((target("avx2"), always_inline)) inline __m256i PairHits(
+    const Byte* At, const TFindPattern::TPairFilter& F, __m256i Or1, __m256i Or2, __m256i B1,
+    __m256i B2) {
+  __m256i X = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(At + F.I1));
+  __m256i Y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(At + F.I2));
+  return _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(X, Or1), B1),
+                          _mm256_cmpeq_epi8(_mm256_or_si256(Y, Or2), B2));
+}
+
 // The pair filter over 32 candidates a step; returns the first candidate that
 // verifies, or -1 with Done set to the number of candidates scanned.
 __attribute__((target("avx2"))) Int64 ScanAvx2(const TFindPattern& P, const Byte* Data,
@@ -172,15 +183,20 @@ __attribute__((target("avx2"))) Int64 ScanAvx2(const TFindPattern& P, const Byte
   const TFindPattern::TPairFilter& F = P.Filter();
   const __m256i Or1 = _mm256_set1_epi8(char(F.Or1)), Or2 = _mm256_set1_epi8(char(F.Or2));
   const __m256i B1 = _mm256_set1_epi8(char(F.B1)), B2 = _mm256_set1_epi8(char(F.B2));
-  for (Done = 0; Done + 32 <= Candidates; Done += 32) {
-    __m256i X = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Data + Done + F.I1));
-    __m256i Y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Data + Done + F.I2));
-    __m256i E = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(X, Or1), B1),
-                                 _mm256_cmpeq_epi8(_mm256_or_si256(Y, Or2), B2));
-    for (unsigned Mask = unsigned(_mm256_movemask_epi8(E)); Mask; Mask &= Mask - 1) {
+  for (Done = 0; Done + 32 <= Candidates;) {
+    // Two steps are tested at once while nothing fits, which is nearly always.
+    if (Done + 64 <= Candidates) {
+      __m256i A = PairHits(Data + Done, F, Or1, Or2, B1, B2), B = PairHits(Data + Done + 32, F, Or1, Or2, B1, B2);
+      if (_mm256_testz_si256(_mm256_or_si256(A, B), _mm256_or_si256(A, B))) {
+        Done += 64;
+        continue;
+      }
+    }
+    for (unsigned Mask = unsigned(_mm256_movemask_epi8(PairHits(Data + Done, F, Or1, Or2, B1, B2))); Mask; Mask &= Mask - 1) {
       Int64 K = Done + __builtin_ctz(Mask);
       if (P.Verify(Data + K)) return K;
     }
+    Done += 32;
   }
   return -1;
 }
@@ -203,12 +219,25 @@ Int64 ScanSse2(const TFindPattern& P, const Byte* Data, Int64 Candidates, Int64&
   return -1;
 }
 
-const bool HasAvx2 = [] {
+const int BestScanLevel = [] {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
+  return __builtin_cpu_supports("avx2") ? 2 : 1;
 }();
 }  // namespace
+#else
+namespace {
+const int BestScanLevel = 0;
+}  // namespace
 #endif
+
+namespace {
+std::atomic<int> ScanLevel{BestScanLevel};
+}  // namespace
+
+int QelHxSetScanLevel(int Level) {
+  ScanLevel = std::clamp(Level, 0, BestScanLevel);
+  return ScanLevel;
+}
 
 Int64 TFindPattern::Scan(const Byte* Data, Int64 Candidates) const {
   const TPairFilter& F = FFilter;
@@ -218,7 +247,10 @@ Int64 TFindPattern::Scan(const Byte* Data, Int64 Candidates) const {
   }
   Int64 K = 0;
 #ifdef QELHX_X86
-  Int64 Hit = HasAvx2 ? ScanAvx2(*this, Data, Candidates, K) : ScanSse2(*this, Data, Candidates, K);
+  const int Level = ScanLevel.load(std::memory_order_relaxed);
+  Int64 Hit = Level == 2   ? ScanAvx2(*this, Data, Candidates, K)
+              : Level == 1 ? ScanSse2(*this, Data, Candidates, K)
+                           : -1;
   if (Hit >= 0) return Hit;
 #endif
   for (; K < Candidates; ++K)

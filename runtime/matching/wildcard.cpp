@@ -3,6 +3,7 @@
 // Tested by tests/runtime/matching/wildcard_test.cpp.
 #include "matching/Qelwildcardunit.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "matching/Qelstrsupp.h"
@@ -14,6 +15,13 @@ const TResStringRec WildcardStrings[] = {{MSG_MAX_PROCESS_CONST, "Dead lock"}};
 const TResStringRegistrar WildcardStringsReg(WildcardStrings);
 
 const AnsiString Boundary(1, '\1');
+constexpr std::size_t MaxFailures = std::size_t(1) << 20;  // bounds the memory per candidate
+
+// Positions below 2^40 and token indices below 2^22 fill disjoint bits.
+std::uint64_t FailureKey(std::size_t Index, Int64 Pos, bool Search, bool Cross) {
+  return (std::uint64_t(Pos) << 24) | (std::uint64_t(Index) << 2) | (Search ? 2u : 0u) |
+         (Cross ? 1u : 0u);
+}
 
 bool IsBoundary(const TQelWCTemplateToken& T) {
   return T.TokenType == ttConst && T.Text == Boundary;
@@ -134,6 +142,14 @@ Int64 TQelWildcardProcessor::FindWildcard(const AnsiString& Pattern, TByteWindow
   TQelWCTemplateTokens Tokens = QelHxWildcardTokens(Pattern, WholeWord);
   // The leading boundary token is searched here, through the start finder.
   TStartFinder Starts(Tokens, FMatchCase);
+  TFailures Failures;
+  struct TScope {
+    TFailures*& Slot;
+    ~TScope() { Slot = nullptr; }
+  } Scope{FFailures};
+  if (std::count_if(Tokens.begin(), Tokens.end(),
+                    [](const TQelWCTemplateToken& T) { return T.TokenType == ttAnySymbols; }) > 1)
+    FFailures = &Failures;
   Int64 R = -1, EndPos = Position;
   for (Int64 From = Position;;) {
     Int64 Q = From < W.Size() ? Starts.Next(W, From) : -1;
@@ -141,6 +157,7 @@ Int64 TQelWildcardProcessor::FindWildcard(const AnsiString& Pattern, TByteWindow
       Position = std::max(From, W.Size());
       break;
     }
+    Failures.clear();  // each candidate only revisits positions of its own word
     Int64 Pos = Q + 1, SubEnd;
     if (Match(W, Tokens, 1, Pos, SubEnd, false, true) >= 0) {
       Position = Pos;
@@ -171,6 +188,14 @@ Int64 TQelWildcardProcessor::Match(TByteWindow& W, const TQelWCTemplateTokens& T
   if (Index >= Tokens.size()) return Pos;
   W.Pump(Pos);
   const Int64 Start = Pos;
+  const std::uint64_t Key = FailureKey(Index, Start, Search, CrossSeparators);
+  if (FFailures) {
+    auto It = FFailures->find(Key);
+    if (It != FFailures->end()) {
+      Pos = It->second;
+      return -1;
+    }
+  }
   Int64 SubEnd = 0, Result = Start;
   switch (Tokens[Index].TokenType) {
     case ttConst:
@@ -187,21 +212,35 @@ Int64 TQelWildcardProcessor::Match(TByteWindow& W, const TQelWCTemplateTokens& T
       break;
   }
   if (Result >= 0) EndPos = SubEnd;
+  else if (FFailures && FFailures->size() < MaxFailures) FFailures->emplace(Key, Pos);
   return Result;
 }
 
 // A literal searched ahead; each occurrence is tried with the rest of the tokens.
+// Once an occurrence has failed, what follows is the same search from the byte after
+// it: a failure already recorded for that search ends this one.
 Int64 TQelWildcardProcessor::MatchAhead(TByteWindow& W, const TQelWCTemplateTokens& Tokens,
                                         std::size_t Index, Int64& Pos, Int64& EndPos,
                                         bool CrossSeparators) {
   TFindPattern P(Tokens[Index].Text, FMatchCase);
+  std::vector<Int64> Retried;  // later starts of this search, failed with it
+  auto Fail = [&](Int64 After) {
+    Pos = After;
+    if (FFailures)
+      for (Int64 From : Retried)
+        if (FFailures->size() < MaxFailures)
+          FFailures->emplace(FailureKey(Index, From, true, CrossSeparators), After);
+    return Int64(-1);
+  };
   for (Int64 From = Pos;;) {
+    if (FFailures && From != Pos) {
+      auto It = FFailures->find(FailureKey(Index, From, true, CrossSeparators));
+      if (It != FFailures->end()) return Fail(It->second);
+      Retried.push_back(From);
+    }
     Int64 After;
     Int64 Start = QelHxFindInWindow(W, P, From, CrossSeparators, After);
-    if (Start < 0) {
-      Pos = After;
-      return -1;
-    }
+    if (Start < 0) return Fail(After);
     Pos = Start + P.Length();
     if (Match(W, Tokens, Index + 1, Pos, EndPos, false, true) >= 0) return Start;
     From = Start + 1;

@@ -276,3 +276,46 @@ TEST(Executer, WordsAcrossChunkBoundaries) {
     }
   }
 }
+
+// 0xA6 separates words in Windows-1252 only; in UTF-8 it is inside a character ("æ").
+TEST(Executer, CodePageDecidesWhetherA6SeparatesWords) {
+  const TAnsiCodePage Saved = GetAnsiCodePage();
+  struct Row { TAnsiCodePage Cp; const char* Program; const char* Details; };
+  const Row Rows[] = {
+      {cpWindows1252, "PIE", "PIE: 1;"},
+      {cpUtf8, "PIE", "PIE:;"},
+      {cpWindows1252, "PI*", "PI*: 1=PIE;"},
+      {cpUtf8, "PI*", "PI*:;"},
+  };
+  for (const Row& R : Rows) {
+    SetAnsiCodePage(R.Cp);
+    TOptions O{true, true};
+    EXPECT_EQ(DumpDetails(RunExecuter(BuildProgram(R.Program), "\xA6PIE\xA6 ", O).Details), R.Details)
+        << R.Program << " under " << CodePageName(R.Cp);
+  }
+  SetAnsiCodePage(Saved);
+}
+
+TEST(Executer, FileStreamGivesTheSameAnswer) {
+  AnsiString Text;
+  std::mt19937 Rng(11);
+  while (Text.size() < 700 * 1024) Text += "ab. "[Rng() % 4];
+  Text.replace(262144 - 2, 4, "ABBA");
+  const std::string Path = ::testing::TempDir() + "executer_file_test.txt";
+  {
+    TFileStream Out(Path, fmCreate);
+    Out.WriteBuffer(Text.data(), Int64(Text.size()));
+  }
+  TSegment P = BuildProgram("ABBA 'ab.' & b* |");
+  for (bool Whole : {false, true}) {
+    TOptions O{true, Whole};
+    TFileStream In(Path, fmOpenRead);
+    TRun Got = RunExecuter(P, Text, O, &In);
+    TRun Mem = RunExecuter(P, Text, O);
+    EXPECT_EQ(Got.Value, Mem.Value);
+    EXPECT_EQ(DumpDetails(Got.Details), DumpDetails(Mem.Details));
+    // A match that ends the text sends the wildcard's last search one byte past it.
+    EXPECT_EQ(Got.FinalPosition, RunReference(P, Text, O).FinalPosition);
+  }
+  std::remove(Path.c_str());
+}

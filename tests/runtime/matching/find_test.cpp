@@ -6,6 +6,7 @@
 #include <random>
 #include "matching/Qelstrsupp.h"
 #include "rtl/Application.h"
+#include "matching/byte_window.h"
 #include "rtl/CodePage.h"
 #include "runtime/matching/reference_search.h"
 
@@ -47,10 +48,19 @@ void CheckAgainstReference(const AnsiString& Text, const AnsiString& Word, bool 
   }
 }
 
-class FindInStreamTest : public ::testing::TestWithParam<TAnsiCodePage> {
+// Each code page, with each vector width of the scan the processor has.
+class FindInStreamTest : public ::testing::TestWithParam<std::tuple<TAnsiCodePage, int>> {
 protected:
-  void SetUp() override { FSaved = GetAnsiCodePage(); SetAnsiCodePage(GetParam()); }
-  void TearDown() override { SetAnsiCodePage(FSaved); }
+  void SetUp() override {
+    FSaved = GetAnsiCodePage();
+    SetAnsiCodePage(std::get<0>(GetParam()));
+    if (QelHxSetScanLevel(std::get<1>(GetParam())) != std::get<1>(GetParam()))
+      GTEST_SKIP() << "the processor lacks this vector width";
+  }
+  void TearDown() override {
+    SetAnsiCodePage(FSaved);
+    QelHxSetScanLevel(2);
+  }
   TAnsiCodePage FSaved = cpUtf8;
 };
 }  // namespace
@@ -60,7 +70,7 @@ TEST_P(FindInStreamTest, RandomTextsMatchReference) {
   const AnsiString TextBytes = "aAbB .\1\xA6";
   const AnsiString WordBytes = "aABb .\1\xA6";
   for (int Round = 0; Round < 400; ++Round) {
-    AnsiString Text = RandomText(Rng, TextBytes, Rng() % 24);
+    AnsiString Text = RandomText(Rng, TextBytes, Rng() % (Round % 4 ? 24 : 200));
     AnsiString Word = RandomText(Rng, WordBytes, 1 + Rng() % 4);
     if (Round % 8 == 0) Word = AnsiString(1, '\1');
     bool MatchCase = Rng() % 2, Cross = Rng() % 2;
@@ -83,7 +93,9 @@ TEST_P(FindInStreamTest, LongWordsAndRepetitiveTexts) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(CodePages, FindInStreamTest, ::testing::Values(cpWindows1252, cpUtf8));
+INSTANTIATE_TEST_SUITE_P(CodePagesAndWidths, FindInStreamTest,
+                         ::testing::Combine(::testing::Values(cpWindows1252, cpUtf8),
+                                            ::testing::Values(0, 1, 2)));
 
 // Matches that straddle the 64 KiB scan chunks (counted from the start position) and
 // the 4 KiB and 256 KiB read blocks, on streams read in odd pieces, from two starts.

@@ -94,6 +94,29 @@ TEST(FindWildcard, RandomPatternsMatchReference) {
   SetAnsiCodePage(Saved);
 }
 
+// Patterns with several '*' over long words, where failed token matches are looked up
+// instead of worked out again, against the reference.
+TEST(FindWildcard, RandomManyStarPatternsMatchReference) {
+  std::mt19937 Rng(77);
+  const char* const Pieces[] = {"A", "B", "AB", "BA", "?", "*", "*", "*"};
+  for (int Round = 0; Round < 1500; ++Round) {
+    AnsiString Text = " ";
+    for (std::size_t I = 10 + Rng() % 40; I > 0; --I) Text += "aab"[Rng() % 3];
+    if (Rng() % 2) Text += " ";
+    AnsiString Pattern = "*";
+    for (std::size_t I = 2 + Rng() % 5; I > 0; --I) Pattern += Pieces[Rng() % std::size(Pieces)];
+    const bool WholeWord = Rng() % 2;
+    TStringStream Ref(Text), Fast(Text);
+    AnsiString RefFound, FastFound;
+    Integer Expected = ReferenceFindWildcard(Pattern, &Ref, RefFound, WholeWord, false);
+    TQelWildcardProcessor P;
+    ASSERT_EQ(P.FindWildcard(Pattern, &Fast, FastFound, WholeWord), Expected)
+        << "'" << Pattern << "' in '" << Text << "' whole " << WholeWord;
+    ASSERT_EQ(FastFound, RefFound) << "'" << Pattern << "' in '" << Text << "'";
+    ASSERT_EQ(Fast.Position(), Ref.Position()) << "'" << Pattern << "' in '" << Text << "'";
+  }
+}
+
 TEST(WildcardTokens, SplitsLiteralsAndWildcards) {
   TQelWCTemplateTokens T = QelHxWildcardTokens("AB*?C", true);
   ASSERT_EQ(T.size(), 6u);
@@ -104,4 +127,19 @@ TEST(WildcardTokens, SplitsLiteralsAndWildcards) {
   EXPECT_EQ(T[3].TokenType, ttAnySymbol);
   EXPECT_EQ(T[4].Text, "C");
   EXPECT_EQ(T[5].Text, B);
+}
+
+// Several '*' over a long word: the backtracking revisits the same token positions
+// over and over, which must not take exponential time.
+TEST(FindWildcard, ManyStarsOverALongWordFinish) {
+  const AnsiString Word = AnsiString(3000, 'A') + "B";
+  TStringStream S("x " + Word + " ");
+  TQelWildcardProcessor P;
+  P.SetMatchCase(true);
+  AnsiString Found;
+  EXPECT_EQ(P.FindWildcard("A*A*A*A*A*A*C", &S, Found, false), -1);
+  EXPECT_EQ(S.Position(), S.Size());
+  S.SetPosition(0);
+  EXPECT_EQ(P.FindWildcard("A*A*A*A*A*A*B", &S, Found, true), 2);
+  EXPECT_EQ(Found, Word);
 }
