@@ -1,0 +1,138 @@
+// Bridges to Qt: the application instance and event pump, text in the user's code
+// page, colours, fonts and key codes (vcl_qt.h, internal).
+// Tested through tests/platform/vcl/controls_test.cpp.
+#include "vcl/vcl_qt.h"
+
+#include <QtWidgets/QApplication>
+#include "rtl/Application.h"
+#include "rtl/CodePage.h"
+
+namespace vcl_qt {
+
+void EnsureApplication() {
+  static bool Done = false;
+  if (Done) return;
+  if (QApplication::instance() == nullptr) {
+    // Kept for the life of the process, as the class library's application object is.
+    static int Argc = 1;
+    static char Name[] = "qelhx";
+    static char* Argv[] = {Name, nullptr};
+    new QApplication(Argc, Argv);
+  }
+  Application->SetProcessMessagesHook([] { QCoreApplication::processEvents(); });
+  Done = true;
+}
+
+namespace {
+// Windows-1252 bytes 0x80..0x9F; 0 marks the five unassigned ones (shown as U+FFFD).
+const char16_t k1252High[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013,
+    0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+}  // namespace
+
+QString ToQ(const AnsiString& S) {
+  if (GetAnsiCodePage() == cpUtf8) return QString::fromUtf8(S.data(), qsizetype(S.size()));
+  QString R;
+  R.reserve(qsizetype(S.size()));
+  for (char Ch : S) {
+    Byte B = Byte(Ch);
+    if (B >= 0x80 && B < 0xA0) R.append(QChar(k1252High[B - 0x80] ? k1252High[B - 0x80] : 0xFFFD));
+    else R.append(QChar(char16_t(B)));
+  }
+  return R;
+}
+
+AnsiString FromQ(const QString& S) {
+  if (GetAnsiCodePage() == cpUtf8) return S.toStdString();
+  AnsiString R;
+  for (QChar Ch : S) {
+    char16_t U = Ch.unicode();
+    if (U < 0x80 || (U >= 0xA0 && U < 0x100)) { R.push_back(char(U)); continue; }
+    const char16_t* End = k1252High + 32;
+    const char16_t* Hit = std::find(k1252High, End, U);
+    R.push_back(Hit != End && U != 0 ? char(0x80 + (Hit - k1252High)) : '?');
+  }
+  return R;
+}
+
+Integer CharsFromBytes(const AnsiString& S, Integer ByteOffset) {
+  ByteOffset = std::clamp<Integer>(ByteOffset, 0, Integer(S.size()));
+  return Integer(ToQ(S.substr(0, std::size_t(ByteOffset))).size());
+}
+
+Integer BytesFromChars(const AnsiString& S, Integer CharOffset) {
+  QString Q = ToQ(S);
+  CharOffset = std::clamp<Integer>(CharOffset, 0, Integer(Q.size()));
+  return Integer(FromQ(Q.left(CharOffset)).size());
+}
+
+QColor ToQColor(TColor Color) {
+  if ((Color & clSystemColor) != 0 && Color != clNone) {
+    QPalette P = QApplication::palette();
+    switch (Color & 0xFF) {
+      case 5: return P.color(QPalette::Base);
+      case 8: return P.color(QPalette::Text);
+      case 13: return P.color(QPalette::Highlight);
+      case 14: return P.color(QPalette::HighlightedText);
+      case 16: return P.color(QPalette::Dark);
+      case 18: return P.color(QPalette::ButtonText);
+      case 20: return P.color(QPalette::Light);
+      default: return P.color(QPalette::Button);
+    }
+  }
+  return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
+}
+
+QFont ToQFont(const TFont* Font) {
+  QFont F(ToQ(Font->Name()));
+  // Old bitmap fonts are not there; the family falls back to the standard sans serif.
+  F.setStyleHint(QFont::SansSerif);
+  if (Font->Height() < 0) F.setPixelSize(-Font->Height());
+  else if (Font->Height() > 0) F.setPixelSize(std::max(1, Font->Height() * 4 / 5));
+  F.setBold(Font->Style() & fsBold);
+  F.setItalic(Font->Style() & fsItalic);
+  F.setUnderline(Font->Style() & fsUnderline);
+  F.setStrikeOut(Font->Style() & fsStrikeOut);
+  return F;
+}
+
+Word KeyCode(const QKeyEvent* Event) {
+  int K = Event->key();
+  if ((K >= Qt::Key_A && K <= Qt::Key_Z) || (K >= Qt::Key_0 && K <= Qt::Key_9)) return Word(K);
+  if (K >= Qt::Key_F1 && K <= Qt::Key_F12) return Word(112 + (K - Qt::Key_F1));
+  switch (K) {
+    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    default: return 0;
+  }
+}
+
+TShiftState ShiftOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons) {
+  TShiftState S = 0;
+  if (Modifiers & Qt::ShiftModifier) S |= ssShift;
+  if (Modifiers & Qt::AltModifier) S |= ssAlt;
+  if (Modifiers & Qt::ControlModifier) S |= ssCtrl;
+  if (Buttons & Qt::LeftButton) S |= ssLeft;
+  if (Buttons & Qt::RightButton) S |= ssRight;
+  if (Buttons & Qt::MiddleButton) S |= ssMiddle;
+  return S;
+}
+
+TMouseButton ButtonOf(Qt::MouseButton Button) {
+  if (Button == Qt::RightButton) return mbRight;
+  if (Button == Qt::MiddleButton) return mbMiddle;
+  return mbLeft;
+}
+
+}  // namespace vcl_qt

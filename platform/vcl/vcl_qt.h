@@ -1,0 +1,67 @@
+// Internal to the GUI layer; include the unit headers (Controls.h, Forms.h, ...).
+// Bridges between the layer's values and Qt's: text, colours, fonts, keys, and the
+// widget classes that route Qt's events back into their controls.
+#pragma once
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+#include <QtGui/QFont>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QWidget>
+#include "vcl/Controls.h"
+
+struct TBitmap::TImpl {
+  QImage Image;
+};
+
+namespace vcl_qt {
+
+// Creates the QApplication when the host has not (a library may be used from a plain
+// program) and installs the event pump into the application object's ProcessMessages.
+void EnsureApplication();
+
+template <class W, class... A>
+W* NewWidget(A&&... Args) {
+  EnsureApplication();
+  return new W(std::forward<A>(Args)...);
+}
+
+// Byte strings are in the user's code page (UTF-8 or Windows-1252).
+QString ToQ(const AnsiString& S);
+AnsiString FromQ(const QString& S);
+// Byte offset in S <-> character offset in ToQ(S).
+Integer CharsFromBytes(const AnsiString& S, Integer ByteOffset);
+Integer BytesFromChars(const AnsiString& S, Integer CharOffset);
+
+QColor ToQColor(TColor Color);
+QFont ToQFont(const TFont* Font);
+// Virtual key code and shift state of a key event (0 for keys without one).
+Word KeyCode(const QKeyEvent* Event);
+TShiftState ShiftOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons = Qt::NoButton);
+TMouseButton ButtonOf(Qt::MouseButton Button);
+
+// Mixes the routing of mouse presses and key presses into a Qt widget class: the
+// control sees the event first (OnMouseDown, OnKeyDown); a key its handler consumed
+// (Key set to 0) goes no further.
+template <class Base>
+class TRouted : public Base {
+public:
+  using Base::Base;
+protected:
+  void mousePressEvent(QMouseEvent* E) override {
+    Base::mousePressEvent(E);
+    if (TControl* C = TControl::FromWidget(this)) {
+      QPoint P = E->position().toPoint();
+      C->DoMouseDown(ButtonOf(E->button()), ShiftOf(E->modifiers(), E->buttons()), P.x(), P.y());
+    }
+  }
+  void keyPressEvent(QKeyEvent* E) override {
+    if (auto* C = dynamic_cast<TWinControl*>(TControl::FromWidget(this))) {
+      Word Key = KeyCode(E);
+      if (Key != 0 && C->DoKeyDown(Key, ShiftOf(E->modifiers()))) { E->accept(); return; }
+    }
+    Base::keyPressEvent(E);
+  }
+};
+
+}  // namespace vcl_qt
