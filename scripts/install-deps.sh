@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libcli11-dev nlohmann-json3-dev)
+          libbenchmark-dev libcli11-dev nlohmann-json3-dev help2man python3)
 for arg in "$@"; do
   case "$arg" in
     --bench) packages+=(ripgrep ugrep hyperfine fd-find time) ;;

@@ -46,7 +46,7 @@ int Run(TCommandKind Kind, TSettings& S) {
 int main(int argc, char** argv) {
   CLI::App App("qel: boolean full-text search over texts and folders.\n\n"
                "Expressions combine words, \"quoted texts\" and the wildcards * and ? with AND (+),\n"
-               "OR (|), NOT, A - B (A AND NOT B), NEAR (two words at most --near bytes apart)\n"
+               "OR (|), NOT, A - B (A AND NOT B), NEAR (two words starting less than --near bytes apart)\n"
                "and parentheses; keywords may be written in any case. Two words in a row\n"
                "without an operator are a syntax error.",
                "qel");
