@@ -168,7 +168,10 @@ void TQelRefineExecuter::ExecuteWord(const AnsiString& Word) {
     AnsiString Found;
     for (Int64 P; (P = Processor.FindWildcard(Word, W, Pos, Found, FWholeWordsOnly)) >= 0;) {
       Accept(P, Found);
-      ++Pos;  // one byte past where the match left the stream
+      // The next search goes on where the match left the stream, which may be the
+      // separator that starts the next word; one byte further would skip that word.
+      // A match of no bytes still moves on, so that no match is reported twice.
+      Pos = std::max(Pos, P + 1);
     }
   } else if (auto It = FPrefound.find(Word); It != FPrefound.end()) {
     for (Int64 P : It->second)

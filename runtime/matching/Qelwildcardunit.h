@@ -1,6 +1,6 @@
 // Finding a word pattern with the wildcards '*' (a run of bytes inside one word) and
 // '?' (any one byte) in a byte stream. A match starts at a word: the byte before it
-// must be a separator.
+// must be a separator, or the match starts the text.
 #pragma once
 #include <unordered_map>
 #include <vector>
@@ -29,7 +29,9 @@ public:
   // Searches Pattern forward from the stream's position. Returns the offset of the
   // match's first byte (after the boundary separator) or -1; Found receives the
   // matched bytes and the stream is left after them. An empty pattern returns 0.
-  // With WholeWord the match must run to a separator.
+  // With WholeWord the match must run to a separator or to the end of the text.
+  // A search from position 0 of a non-empty stream may match at offset 0; one from
+  // elsewhere needs a separator before the match.
   Integer FindWildcard(const AnsiString& Pattern, TStream* Stream, AnsiString& Found,
                        bool WholeWord);
   // Matches Tokens from Index at the stream's position (Search: find the first
@@ -52,6 +54,7 @@ private:
                    Int64& Pos, Int64& EndPos, bool CrossSeparators);
   Int64 MatchHere(TByteWindow& W, const TQelWCTemplateTokens& Tokens, std::size_t Index,
                   Int64& Pos, Int64& EndPos);
+  static Int64 MatchTextEnd(TByteWindow& W, Int64& Pos, Int64& EndPos);
 
   // Token matches that failed during one candidate of a search with two or more '*':
   // key (token index, position, search and cross flags) -> where the failure left the
@@ -59,6 +62,8 @@ private:
   // this, patterns such as A*A*A*B take time exponential in the word's length.
   using TFailures = std::unordered_map<std::uint64_t, Int64>;
   TFailures* FFailures = nullptr;  // set during such a search only
+  static constexpr std::size_t NoToken = std::size_t(-1);
+  std::size_t FEndBoundary = NoToken;  // the trailing boundary token of a whole-word search
   bool FMatchCase = false;
 };
 

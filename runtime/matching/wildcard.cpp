@@ -144,32 +144,45 @@ Int64 TQelWildcardProcessor::FindWildcard(const AnsiString& Pattern, TByteWindow
   TStartFinder Starts(Tokens, FMatchCase);
   TFailures Failures;
   struct TScope {
-    TFailures*& Slot;
-    ~TScope() { Slot = nullptr; }
-  } Scope{FFailures};
+    TQelWildcardProcessor& P;
+    ~TScope() {
+      P.FFailures = nullptr;
+      P.FEndBoundary = NoToken;
+    }
+  } Scope{*this};
   if (std::count_if(Tokens.begin(), Tokens.end(),
                     [](const TQelWCTemplateToken& T) { return T.TokenType == ttAnySymbols; }) > 1)
     FFailures = &Failures;
+  if (WholeWord) FEndBoundary = Tokens.size() - 1;
   Int64 R = -1, EndPos = Position;
-  for (Int64 From = Position;;) {
+  // Tries the rest of the pattern behind the separator at Q, -1 standing for one
+  // before the text.
+  auto TryBehind = [&](Int64 Q) {
+    Failures.clear();  // each candidate only revisits positions of its own word
+    Int64 Pos = Q + 1, SubEnd;
+    if (Match(W, Tokens, 1, Pos, SubEnd, false, true) < 0) return false;
+    Position = Pos;
+    EndPos = SubEnd;
+    R = Q + 1;
+    return true;
+  };
+  // A word that starts the text has no separator before it but is a word all the
+  // same. Only a search from the text's start sees it: one that starts later (the
+  // executer's next search after a match) has real bytes before it.
+  if (Position == 0 && W.Size() > 0) TryBehind(-1);
+  for (Int64 From = Position; R < 0;) {
     Int64 Q = From < W.Size() ? Starts.Next(W, From) : -1;
     if (Q < 0) {
       Position = std::max(From, W.Size());
       break;
     }
-    Failures.clear();  // each candidate only revisits positions of its own word
-    Int64 Pos = Q + 1, SubEnd;
-    if (Match(W, Tokens, 1, Pos, SubEnd, false, true) >= 0) {
-      Position = Pos;
-      EndPos = SubEnd;
-      R = Q;
-      break;
-    }
-    From = Q + 1;
+    if (!TryBehind(Q)) From = Q + 1;
   }
   if (R < 0) return -1;
-  R += 1;  // the match starts after its boundary separator
-  if (WholeWord) EndPos -= 1;
+  if (WholeWord) EndPos -= 1;  // the trailing separator is not part of the match
+  // The end of the text counts as a separator just past it (MatchHere): the stream
+  // stays at the end.
+  Position = std::min(Position, W.Size());
   if (R < EndPos) {
     Found.resize(std::size_t(EndPos - R));
     for (Int64 I = R; I < EndPos; ++I) Found[std::size_t(I - R)] = char(W.At(I));
@@ -240,6 +253,7 @@ Int64 TQelWildcardProcessor::MatchAhead(TByteWindow& W, const TQelWCTemplateToke
     }
     Int64 After;
     Int64 Start = QelHxFindInWindow(W, P, From, CrossSeparators, After);
+    if (Start < 0 && Index == FEndBoundary) return MatchTextEnd(W, Pos, EndPos);
     if (Start < 0) return Fail(After);
     Pos = Start + P.Length();
     if (Match(W, Tokens, Index + 1, Pos, EndPos, false, true) >= 0) return Start;
@@ -253,6 +267,7 @@ Int64 TQelWildcardProcessor::MatchHere(TByteWindow& W, const TQelWCTemplateToken
   const TQelWCTemplateToken& T = Tokens[Index];
   const bool Bound = IsBoundary(T);
   const Int64 Start = Pos;
+  if (Index == FEndBoundary && Pos >= W.Size()) return MatchTextEnd(W, Pos, EndPos);
   for (char L : T.Text) {
     bool Equal = false;
     if (Pos < W.Size()) {
@@ -267,4 +282,13 @@ Int64 TQelWildcardProcessor::MatchHere(TByteWindow& W, const TQelWCTemplateToken
     }
   }
   return Match(W, Tokens, Index + 1, Pos, EndPos, false, true) >= 0 ? Start : -1;
+}
+
+// The trailing boundary of a whole word at the end of the text: the end stands for a
+// separator byte just past the text, so that the match, like one that ends at a real
+// separator, ends one byte before EndPos. The trailing boundary is the last token.
+Int64 TQelWildcardProcessor::MatchTextEnd(TByteWindow& W, Int64& Pos, Int64& EndPos) {
+  Pos = W.Size() + 1;
+  EndPos = Pos;
+  return W.Size();
 }

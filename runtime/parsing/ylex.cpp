@@ -103,6 +103,10 @@ void TYLex::yymark(Integer n) {
 
 void TYLex::yymatch(Integer n) {
   if (FMatchCount >= MaxMatches) {
+    // A repeat of the top entry adds nothing: yyfind takes a rule's longest mark once
+    // and then skips the rule's other entries. Dropping it lets a word of any length
+    // scan without filling the stack with one rule.
+    if (FMatchStack[std::size_t(FMatchCount - 1)] == n) return;
     // A stream whose fatal returns gets one message per token, not one per
     // character of an overlong token; the match itself is dropped.
     if (!FMatchOverflowReported) {

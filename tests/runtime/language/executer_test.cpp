@@ -80,7 +80,10 @@ TRun RunReference(const TSegment& P, const AnsiString& Text, TOptions O) {
           Item.Positions.push_back({Wild ? Found : AnsiString(), Pos});
           M.push_back(Pos);
         }
-        S.Seek(1, soCurrent);
+        // A plain word's search goes on one byte after the occurrence; a wildcard's
+        // where the match left the stream, but always past the match's start.
+        if (Wild) S.SetPosition(std::max(S.Position(), Int64(Pos) + 1));
+        else S.Seek(1, soCurrent);
       }
       Run.Details.push_back(Item);
       Stack.push_back(M);
@@ -140,6 +143,12 @@ TEST(Executer, WordPositionsAndDetails) {
       {"AND NOT", "apple worm ! &", "apple", {}, true, "apple: 0;worm:;"},
       {"wildcard words carry matched text", "AP*", "an apple, ape", {false}, true, "AP*: 3=ap 10=ap;"},
       {"wildcard whole words", "AP*", "an apple, ape.", {false, true}, true, "AP*: 3=apple 10=ape;"},
+      {"wildcard at the text's start, each match once", "APP*", "apple app apply", {false}, true,
+       "APP*: 0=app 6=app 10=app;"},
+      {"wildcard whole words from the start to the end", "APP*", "apple app apply", {false, true},
+       true, "APP*: 0=apple 6=app 10=apply;"},
+      {"wildcard whole word ending the text", "APP*", "an apple", {false, true}, true, "APP*: 3=apple;"},
+      {"wildcard not inside a word", "PP*", "apple", {false}, false, "PP*:;"},
       {"empty program", "", "apple", {}, false, ""},
       {"empty word", "''", "apple", {}, false, ":;"},
       {"operators without operands", "& | ~", "apple", {}, false, ""},
@@ -314,7 +323,7 @@ TEST(Executer, FileStreamGivesTheSameAnswer) {
     TRun Mem = RunExecuter(P, Text, O);
     EXPECT_EQ(Got.Value, Mem.Value);
     EXPECT_EQ(DumpDetails(Got.Details), DumpDetails(Mem.Details));
-    // A match that ends the text sends the wildcard's last search one byte past it.
+    // Where the last search leaves the stream, also after a match that ends the text.
     EXPECT_EQ(Got.FinalPosition, RunReference(P, Text, O).FinalPosition);
   }
   std::remove(Path.c_str());

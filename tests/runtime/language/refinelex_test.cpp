@@ -159,7 +159,7 @@ TEST(TQelREFINELEXLexTest, ValueCellHoldsTheLastWordOrQuotedText) {
 
 TEST(TQelREFINELEXLexTest, LongWordsAndTextsKeepTheirNeighbours) {
   struct Row { std::size_t Length; bool Overflow; };
-  for (const Row R : {Row{255, false}, Row{256, false}, Row{300, false}, Row{100000, true}}) {
+  for (const Row R : {Row{255, false}, Row{256, false}, Row{300, false}, Row{100000, false}}) {
     SCOPED_TRACE(R.Length);
     const AnsiString Long(R.Length, 'w');
     const AnsiString Cut = Long.substr(0, 255);  // the value cell's limit
@@ -168,7 +168,7 @@ TEST(TQelREFINELEXLexTest, LongWordsAndTextsKeepTheirNeighbours) {
     EXPECT_EQ(Scan("\"" + Long + "\" x", nullptr), (std::vector<TToken>{Q(Cut), W("x"), T(0)}));
     TStringList Log;
     Stream.SaveToStrings(&Log);
-    EXPECT_EQ(Log.Count(), R.Overflow ? 1 : 0) << "a word longer than the match stack is reported once";
+    EXPECT_EQ(Log.Count(), R.Overflow ? 1 : 0) << "a word longer than the match stack scans without a message";
   }
 }
 

@@ -182,12 +182,8 @@ TEST(RefineParser, HostileInput) {
     if (Row.Result == 1) {
       EXPECT_EQ(Out.Log.size(), 1u);
     } else {
-      // The scanner may note a token longer than its match stack ("match stack
-      // overflow"); the parse itself reports nothing.
-      EXPECT_LE(Out.Log.size(), 1u);
-      if (!Out.Log.empty()) {
-        EXPECT_EQ(Out.Log[0], "match stack overflow");
-      }
+      // Accepted input logs nothing, however long its words are.
+      EXPECT_TRUE(Out.Log.empty()) << Out.Log.front();
     }
   }
 }

@@ -21,6 +21,16 @@ const AnsiString Bound(1, '\1');
 
 struct TReferenceWildcard {
   bool MatchCase;
+  std::size_t EndBoundary;  // index of the trailing boundary token, or npos
+  bool AtTextEnd = false;   // that token matched the end of the text, not a separator
+
+  // The trailing boundary at the end of the text: nothing to consume.
+  Int64 TextEnd(TStream* S, Int64& EndPos) {
+    S->Seek(0, soEnd);
+    EndPos = S->Position();
+    AtTextEnd = true;
+    return EndPos;
+  }
 
   Int64 Internal(TStream* S, const std::vector<TToken>& T, std::size_t Index, Int64& EndPos,
                  bool Search, bool Cross) {
@@ -31,6 +41,7 @@ struct TReferenceWildcard {
     Int64 SubEnd = 0;
     if (Tok.Kind == 0 && Search) {
       Int64 P = ReferenceFindInStream(S, Tok.Text, MatchCase, Cross);
+      if (P < 0 && Index == EndBoundary) return TextEnd(S, EndPos);
       while (P >= 0) {
         Int64 Start = P;
         S->Seek(Int64(Tok.Text.size()), soCurrent);
@@ -45,6 +56,7 @@ struct TReferenceWildcard {
     }
     if (Tok.Kind == 0) {
       Int64 Start = S->Position();
+      if (Index == EndBoundary && Start >= Size) return TextEnd(S, EndPos);
       for (char L : Tok.Text) {
         bool Equal = false;
         if (S->Position() < Size) {
@@ -122,13 +134,19 @@ Integer ReferenceFindWildcard(const AnsiString& Pattern, TStream* Stream, AnsiSt
   }
   if (!Literal.empty()) Tokens.push_back({Literal, 0});
   if (WholeWord) Tokens.push_back({Bound, 0});
-  TReferenceWildcard W{MatchCase};
-  Int64 EndPos = 0;
-  Int64 R = W.Internal(Stream, Tokens, 0, EndPos, true, true);
-  if (R >= 0) {
-    ++R;
-    if (WholeWord) --EndPos;
+  TReferenceWildcard W{MatchCase, WholeWord ? Tokens.size() - 1 : AnsiString::npos};
+  Int64 EndPos = 0, R = -1;
+  // At the start of the text the leading boundary needs no separator.
+  if (Stream->Position() == 0 && Stream->Size() > 0) {
+    R = W.Internal(Stream, Tokens, 1, EndPos, false, true);
+    if (R < 0) Stream->Seek(0, soBeginning);
   }
+  if (R < 0) {
+    W.AtTextEnd = false;
+    R = W.Internal(Stream, Tokens, 0, EndPos, true, true);
+    if (R >= 0) ++R;
+  }
+  if (R >= 0 && WholeWord && !W.AtTextEnd) --EndPos;
   if (R >= 0 && R < EndPos) {
     Stream->Seek(R, soBeginning);
     for (Int64 I = R; I < EndPos; ++I) Found += char(ReadByte(Stream));

@@ -26,9 +26,18 @@ void Check(const Row& R, TStream& S) {
 TEST(FindWildcard, DocumentedResults) {
   const Row Rows[] = {
       {"APP*", "an apple", false, false, 3, "app"},
-      {"APP*", "an apple", false, true, -1, ""},  // no separator after the word
+      {"APP*", "an apple", false, true, 3, "apple"},  // the text's end ends the word
       {"APP*", "an apple.", false, true, 3, "apple"},
-      {"APP*", "apple pie", false, false, -1, ""},  // no separator before offset 0
+      {"APP*", "apple pie", false, false, 0, "app"},  // the text's start starts a word
+      {"APP*", "apple pie", false, true, 0, "apple"},
+      {"APP*", "apple", false, true, 0, "apple"},
+      {"APP*", "xapple app", false, false, 7, "app"},  // not inside the first word
+      {"APP*", "", false, false, -1, ""},
+      {"*", "abc", false, true, 0, "abc"},
+      {"*PLE", "apple", false, false, 0, "apple"},
+      {"A?C", "abc", false, true, 0, "abc"},
+      {"A?", "x a.", false, true, 2, "a."},  // '?' took the last separator: the end bounds it
+      {"A?", "x a", false, true, -1, ""},
       {"*PLE", "an apple", false, false, 3, "apple"},
       {"A?C", "x abc", false, false, 2, "abc"},
       {"A?C", "x a c", false, false, 2, "a c"},
@@ -38,7 +47,8 @@ TEST(FindWildcard, DocumentedResults) {
       {"app*", "an APPle", true, false, -1, ""},
       {"A*E", "x ape axe", false, true, 2, "ape"},
       {"A*E*", "x able.", false, true, 2, "able"},
-      {"A*E*", "x able", false, true, -1, ""},  // the text's end is no separator here
+      {"A*E*", "x able", false, true, 2, "able"},
+      {"A*E", "x axel ape", false, true, 7, "ape"},  // "axel" does not end in E
   };
   for (const Row& R : Rows) {
     SCOPED_TRACE(std::string(R.Pattern) + " in " + R.Text);
@@ -54,6 +64,45 @@ TEST(FindWildcard, StreamIsLeftAfterTheMatch) {
   EXPECT_EQ(P.FindWildcard("P?E", &S, Found, false), 9);
   EXPECT_EQ(Found, "pie");
   EXPECT_EQ(S.Position(), 12);
+}
+
+// Only position 0 is the text's start: a search that starts further on needs a
+// separator before its match, however the stream got there.
+TEST(FindWildcard, StartOfTextOnlyAtPositionZero) {
+  struct PosRow {
+    const char* Text; Int64 From; bool WholeWord; Integer Expected; const char* Found; Int64 After;
+  };
+  const PosRow Rows[] = {
+      {"apple app", 0, false, 0, "app", 3},
+      {"apple app", 1, false, 6, "app", 9},
+      {"xapple", 1, false, -1, "", 6},
+      {"apple app", 1, true, 6, "app", 9},
+      {"an apple", 0, true, 3, "apple", 8},  // left at the end, not past it
+  };
+  for (const PosRow& R : Rows) {
+    SCOPED_TRACE(std::string(R.Text) + " from " + std::to_string(R.From));
+    for (Int64 ReadLimit : {Int64(1), Int64(1) << 20}) {
+      TTrickleStream S(R.Text, ReadLimit);
+      S.SetPosition(R.From);
+      TQelWildcardProcessor P;
+      AnsiString Found;
+      EXPECT_EQ(P.FindWildcard("APP*", &S, Found, R.WholeWord), R.Expected);
+      EXPECT_EQ(Found, R.Found);
+      EXPECT_EQ(S.Position(), R.After);
+    }
+  }
+}
+
+// An empty match behind the last separator of a text ends at the text's end; the
+// stream stays there.
+TEST(FindWildcard, EmptyWholeWordAtTheEndLeavesTheStreamAtTheEnd) {
+  TStringStream S("ab ");
+  S.SetPosition(1);
+  TQelWildcardProcessor P;
+  AnsiString Found = "junk";
+  EXPECT_EQ(P.FindWildcard("*", &S, Found, true), 3);
+  EXPECT_EQ(Found, "");
+  EXPECT_EQ(S.Position(), 3);
 }
 
 TEST(FindWildcard, MessageResource) {

@@ -235,7 +235,7 @@ TEST(TYLexTest, FatalThatReturnsLeavesTablesIntact) {
   Lex.yynew();
   Lex.yymark(257);
   Lex.yymark(0);
-  for (Integer i = 0; i < TYLex::MaxMatches + 10; ++i) Lex.yymatch(2);
+  for (Integer i = 0; i < TYLex::MaxMatches + 10; ++i) Lex.yymatch(2 + i % 2);
   EXPECT_EQ(Lex.MatchCount(), TYLex::MaxMatches);
   TStringList Log;
   Stream.SaveToStrings(&Log);
@@ -257,11 +257,11 @@ TEST(TYLexDeathTest, FatalOnTheConsoleStreamEndsTheProcess) {
 
 // Texts are measured in full: a token of 256 characters or more keeps all of them,
 // and so does the character after a token of 255 (measured modulo 256 it would
-// be lost). Past 1024 matches the stack overflows once per token; the longest match
-// still wins.
+// be lost). A long token of one rule repeats that rule on the match stack, which
+// must not overflow it; the longest match still wins.
 TEST(TYLexTest, LongTokensKeepAllTheirCharacters) {
   struct Row { std::size_t Length; int Messages; };
-  const Row Rows[] = {{255, 0}, {256, 0}, {300, 0}, {1023, 0}, {1100, 1}, {100000, 1}};
+  const Row Rows[] = {{255, 0}, {256, 0}, {300, 0}, {1023, 0}, {1100, 0}, {100000, 0}};
   for (const Row& R : Rows) {
     SCOPED_TRACE(R.Length);
     TYVCLStream Stream;

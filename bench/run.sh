@@ -1,0 +1,271 @@
+#!/usr/bin/env bash
+# Times `qel grep`/`qel find` beside grep, ripgrep, ugrep, find and fd on a generated
+# corpus and writes the table of medians, ratios and peak memory to docs/performance.md.
+# Usage: bench/run.sh <build dir>
+# Settings (environment): BENCH_CORPUS (corpus folder, default <build dir>/bench-corpus),
+#   BENCH_MIB / BENCH_FILES / BENCH_DIRS (corpus size, default 1024 / 20000 / 400),
+#   BENCH_RUNS (default 5), BENCH_WARMUP (default 1), BENCH_TIMEOUT (seconds a single
+#   command may take before it is left out, default 300), BENCH_CASES (e.g. "1 4"),
+#   BENCH_OUT (the report, default docs/performance.md).
+set -euo pipefail
+
+if [ $# -ne 1 ]; then
+  echo "usage: bench/run.sh <build dir>" >&2
+  exit 2
+fi
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$1" && pwd)
+corpus=${BENCH_CORPUS:-$build/bench-corpus}
+mib=${BENCH_MIB:-1024}
+files=${BENCH_FILES:-20000}
+dirs=${BENCH_DIRS:-400}
+runs=${BENCH_RUNS:-5}
+warmup=${BENCH_WARMUP:-1}
+limit=${BENCH_TIMEOUT:-300}
+cases=${BENCH_CASES:-1 2 3 4 5 6 7}
+out=${BENCH_OUT:-$repo/docs/performance.md}
+qel=$build/bin/qel
+cores=$(nproc 2>/dev/null || echo 1)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+say() { echo "bench: $*" >&2; }
+
+need_tools() {
+  local t
+  for t in hyperfine timeout awk; do
+    command -v "$t" >/dev/null || { say "missing $t (scripts/install-deps.sh --bench installs it)"; exit 2; }
+  done
+  [ -x /usr/bin/time ] || { say "missing /usr/bin/time (Debian package time)"; exit 2; }
+  fd=""  # Debian names fd's binary fdfind
+  if command -v fd >/dev/null; then fd=fd; elif command -v fdfind >/dev/null; then fd=fdfind; fi
+}
+
+# The corpus is regenerated when it is missing, incomplete, or made by another
+# generator or with other sizes; the stamp is written only after a complete run.
+ensure_corpus() {
+  local gen=$build/bin/bench_corpus stamp
+  if [ ! -x "$gen" ]; then
+    cmake --build "$build" --target bench_corpus >/dev/null
+  fi
+  stamp="$(sha256sum "$repo/bench/corpus_gen.cpp" | cut -c1-16) mib=$mib files=$files dirs=$dirs"
+  if [ -f "$corpus/stamp" ] && [ "$(cat "$corpus/stamp")" = "$stamp" ] && [ -d "$corpus/tree" ]; then
+    return
+  fi
+  say "generating the corpus in $corpus ($mib MiB, $files files, $dirs directories)"
+  rm -f "$corpus/stamp"
+  "$gen" "$corpus" --mib "$mib" --files "$files" --dirs "$dirs"
+  echo "$stamp" >"$corpus/stamp"
+}
+
+manifest() { sed -n "s/^$1=//p" "$corpus/manifest.txt"; }
+
+warm_cache() {
+  say "warming the page cache"
+  find tree -type f -print0 | xargs -0 cat >/dev/null
+}
+
+# Rows of all cases: row_case[i], row_label[i], row_cmd[i]; a case has a title and the
+# hit count the corpus generator planted for it.
+add_row() { row_case+=("$1"); row_label+=("$2"); row_cmd+=("$3"); }
+
+# qel's rows: the specified single-threaded mode, and once qel knows --jobs also a row
+# with one worker per core.
+add_qel_rows() {
+  local c=$1 sub=$2; shift 2
+  if [ "$qel_jobs" = 1 ]; then
+    add_row "$c" qel "$qel $sub --jobs 1 $*"
+    if [ "$c" != 7 ]; then add_row "$c" "qel -j$cores" "$qel $sub --jobs $cores $*"; fi
+  else
+    add_row "$c" qel "$qel $sub $*"
+  fi
+}
+
+# Every case but (2) is case-sensitive, so that all tools do the same work.
+define_cases() {
+  local a b gap n s d m rx
+  a=$(manifest word_a); b=$(manifest word_b); gap=$(manifest near_regex_gap)
+  n=$(manifest near_distance); s=$(manifest mask_min_size); d=$(manifest mask_after)
+  m=$(manifest mask_ext)
+  rx="(?s)$a.{0,$gap}$b|$b.{0,$gap}$a"
+  row_case=(); row_label=(); row_cmd=()
+  qel_jobs=0
+  if [ -x "$qel" ] && "$qel" grep --help 2>&1 | grep -q -- '--jobs'; then qel_jobs=1; fi
+
+  title[1]="one rare word, case-sensitive"; expect[1]=$(manifest expect_case)
+  add_qel_rows 1 grep "--match-case $a tree"
+  add_row 1 grep "grep -rlF $a tree"
+  add_row 1 "rg -j1" "rg -j1 -l -F $a tree"
+  add_row 1 rg "rg -l -F $a tree"
+
+  title[2]="one rare word, case-insensitive"; expect[2]=$(manifest expect_nocase)
+  add_qel_rows 2 grep "$a tree"
+  add_row 2 grep "grep -rlFi $a tree"
+  add_row 2 "rg -j1" "rg -j1 -l -F -i $a tree"
+  add_row 2 rg "rg -l -F -i $a tree"
+
+  title[3]="whole words"; expect[3]=$(manifest expect_words)
+  add_qel_rows 3 grep "--match-case --whole-words $a tree"
+  add_row 3 grep "grep -rlFw $a tree"
+  add_row 3 "rg -j1" "rg -j1 -l -F -w $a tree"
+  add_row 3 rg "rg -l -F -w $a tree"
+
+  title[4]="two-word AND"; expect[4]=$(manifest expect_and)
+  add_qel_rows 4 grep "--match-case '$a AND $b' tree"
+  add_row 4 grep "grep -rlZF $a tree | xargs -0 grep -lF $b"
+  add_row 4 "rg -j1" "rg -j1 -l -0 -F $a tree | xargs -0 rg -j1 -l -F $b"
+  add_row 4 rg "rg -l -0 -F $a tree | xargs -0 rg -l -F $b"
+  add_row 4 ugrep "ugrep -rl --files --bool '$a $b' tree"
+
+  title[5]="AND NOT"; expect[5]=$(manifest expect_andnot)
+  add_qel_rows 5 grep "--match-case '$a AND NOT $b' tree"
+  add_row 5 grep "grep -rlZF $a tree | xargs -0 grep -LF $b"
+  add_row 5 "rg -j1" "rg -j1 -l -0 -F $a tree | xargs -0 rg -j1 --files-without-match -F $b"
+  add_row 5 rg "rg -l -0 -F $a tree | xargs -0 rg --files-without-match -F $b"
+  add_row 5 ugrep "ugrep -rl --files --bool '$a -$b' tree"
+
+  title[6]="NEAR, $n bytes"; expect[6]=$(manifest expect_near)
+  add_qel_rows 6 grep "--match-case --near $n '$a NEAR $b' tree"
+  add_row 6 "rg -j1" "rg -j1 -l -U '$rx' tree"
+  add_row 6 rg "rg -l -U '$rx' tree"
+  add_row 6 ugrep "ugrep -rl '$rx' tree"
+
+  title[7]="mask *.$m, size > $s bytes, modified after $d"; expect[7]=$(manifest expect_mask)
+  add_qel_rows 7 find "-m '*.$m' --min-size $((s + 1)) --modified-after $d tree"
+  add_row 7 find "find tree -type f -name '*.$m' -size +${s}c -newermt $d"
+  if [ -n "$fd" ]; then add_row 7 fd "$fd -t f -e $m -S +${s}b --changed-after $d . tree"; fi
+}
+
+# One untimed run under /usr/bin/time -v: checks that the command works, counts the
+# files it prints and takes its peak memory. A failing row is left out of the timing.
+preflight() {
+  local i=$1 st=0 ok
+  r_hits[$i]=-; r_rss[$i]=-; r_median[$i]=-; r_note[$i]=""
+  if [[ ${row_label[$i]} == qel* ]] && [ ! -x "$qel" ]; then
+    r_note[$i]="not built yet"; return 1
+  fi
+  timeout "$limit" /usr/bin/time -v -o "$work/mem" bash -c "${row_cmd[$i]}" \
+    >"$work/out" 2>"$work/err" </dev/null || st=$?
+  # grep and rg exit 1 when nothing matched; xargs 123 when one of its runs did.
+  case $st in
+    0|1) ok=1 ;;
+    123) [[ ${row_label[$i]} == qel* ]] && ok=0 || ok=1 ;;
+    124) r_note[$i]="over ${limit} s"; return 1 ;;
+    *) ok=0 ;;
+  esac
+  if [ "$ok" = 0 ]; then
+    r_note[$i]="exit $st: $(head -c 120 "$work/err" | tr '\n|' '  ')"; return 1
+  fi
+  r_hits[$i]=$(wc -l <"$work/out")
+  r_rss[$i]=$(awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' "$work/mem")
+  if [ "${r_hits[$i]}" != "${expect[${row_case[$i]}]}" ]; then
+    r_note[$i]="found ${r_hits[$i]}, planted ${expect[${row_case[$i]}]}"
+  fi
+  return 0
+}
+
+# Times every working row of case c in one hyperfine run and stores the medians.
+time_case() {
+  local c=$1 i args=() timed=()
+  for i in "${!row_case[@]}"; do
+    [ "${row_case[$i]}" = "$c" ] || continue
+    say "case $c: ${row_label[$i]}: ${row_cmd[$i]}"
+    if preflight "$i"; then timed+=("$i"); args+=(-n "${row_label[$i]}" "${row_cmd[$i]}"); fi
+  done
+  [ ${#timed[@]} -gt 0 ] || return 0
+  hyperfine --shell bash --style basic -i --warmup "$warmup" --runs "$runs" \
+    --export-csv "$work/case$c.csv" "${args[@]}" >&2
+  local medians
+  mapfile -t medians < <(awk -F, 'NR == 1 { for (k = 1; k <= NF; k++) if ($k == "median") col = k; next }
+                                  { printf "%.3f\n", $col }' "$work/case$c.csv")
+  for i in "${!timed[@]}"; do r_median[${timed[$i]}]=${medians[$i]}; done
+}
+
+ratio() {  # qel's median over a peer's, or "-" when either is missing
+  [[ $1 == - || $2 == - || $1 == "" || $2 == "" ]] && { echo -; return; }
+  awk -v q="$1" -v p="$2" 'BEGIN { if (p > 0) printf "%.2f", q / p; else print "-" }'
+}
+
+case_table() {
+  local c=$1 i q=- qj=- par=0
+  for i in "${!row_case[@]}"; do
+    [ "${row_case[$i]}" = "$c" ] || continue
+    if [ "${row_label[$i]}" = qel ]; then q=${r_median[$i]}; fi
+    if [[ ${row_label[$i]} == "qel -j"* ]]; then qj=${r_median[$i]}; par=1; fi
+  done
+  echo "### ($c) ${title[$c]}"
+  echo
+  echo "Files planted: ${expect[$c]}."
+  echo
+  if [ "$par" = 1 ]; then
+    echo "| Tool | Command | Median (s) | qel / tool | qel -j$cores / tool | Peak RSS (MiB) | Files | Note |"
+    echo "|---|---|---:|---:|---:|---:|---:|---|"
+  else
+    echo "| Tool | Command | Median (s) | qel / tool | Peak RSS (MiB) | Files | Note |"
+    echo "|---|---|---:|---:|---:|---:|---|"
+  fi
+  for i in "${!row_case[@]}"; do
+    [ "${row_case[$i]}" = "$c" ] || continue
+    local cmd=${row_cmd[$i]//$build\/bin\//} r rj=""
+    cmd=${cmd//|/\\|}
+    [[ ${row_label[$i]} == qel* ]] && r=- || r=$(ratio "$q" "${r_median[$i]}")
+    if [ "$par" = 1 ]; then
+      [[ ${row_label[$i]} == qel* ]] && rj="- | " || rj="$(ratio "$qj" "${r_median[$i]}") | "
+    fi
+    echo "| ${row_label[$i]} | \`$cmd\` | ${r_median[$i]} | $r | $rj${r_rss[$i]} | ${r_hits[$i]} | ${r_note[$i]} |"
+  done
+  echo
+}
+
+machine() {
+  local cpu mem
+  cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null || true)
+  mem=$(awk '/^MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo 2>/dev/null || true)
+  echo "- Cores: $cores (\`nproc\`)${cpu:+; CPU: $cpu}${mem:+; memory: $mem}; kernel $(uname -r)"
+  echo "- Tools: $(grep --version | head -1); $(rg --version | head -1); $(ugrep --version | head -1 | cut -d' ' -f1-2);" \
+       "$([ -n "$fd" ] && "$fd" --version | head -1); $(find --version | head -1); $(hyperfine --version)"
+  echo "- Corpus: $(manifest files) files, $(manifest dirs) directories, $(manifest bytes) bytes" \
+       "($(manifest binary_files) binary), generated by \`bench_corpus\`; rare words" \
+       "\`$(manifest word_a)\` and \`$(manifest word_b)\`"
+}
+
+report() {
+  local c word_a
+  word_a=$(manifest word_a)
+  echo "# Performance"
+  echo
+  echo "Written by \`bench/run.sh\` (\`make bench\`) on $(date -u '+%Y-%m-%d %H:%M UTC'); do not edit by hand."
+  echo
+  machine
+  echo "- Method: page cache warmed first; each command timed by hyperfine ($warmup warm-up, $runs runs," \
+       "median shown) in one hyperfine run per case; peak memory from \`/usr/bin/time -v\`" \
+       "(for a pipeline, its largest process). \"qel / tool\" is qel's median over the tool's."
+  echo "- All cases except (2) are case-sensitive (\`--match-case\` for qel), so that every tool does the same work."
+  echo "  Cases (1) and (4) also give the comparison of \`qel grep\` with \`grep -rlF\` and \`rg -j1 -l -F\`."
+  echo "- NEAR counts the distance from word start to word start (less than $(manifest near_distance) bytes);" \
+       "with two words of ${#word_a} bytes the regexes allow a gap of up to $(manifest near_regex_gap) bytes," \
+       "which selects the same files."
+  echo "- \"Files\" is the number of paths the command printed; a note flags a count other than the one planted."
+  echo
+  for c in $cases; do case_table "$c"; done
+}
+
+main() {
+  need_tools
+  ensure_corpus
+  cd "$corpus"
+  warm_cache
+  declare -gA title expect
+  declare -ga row_case row_label row_cmd r_hits r_rss r_median r_note
+  define_cases
+  [ -x "$qel" ] || say "$qel is not built: its rows are skipped"
+  local c
+  for c in $cases; do time_case "$c"; done
+  report >"$work/report.md"
+  mkdir -p "$(dirname "$out")"
+  cp "$work/report.md" "$out"
+  cat "$work/report.md"
+  say "wrote $out"
+}
+
+main
