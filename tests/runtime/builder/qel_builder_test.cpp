@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <QtGui/QImage>
 
 namespace {
@@ -21,7 +22,7 @@ TEST(QelBuilderTest, ScreenshotShowsTheDialogThenCancels) {
   const Row Rows[] = {{"simple", ""}, {"tree", "--tree"}};
   for (const Row& R : Rows) {
     SCOPED_TRACE(R.Mode);
-    std::string File = ::testing::TempDir() + "qel_builder_" + R.Mode + ".png";
+    std::string File = ::testing::TempDir() + "qel_builder_" + std::to_string(::getpid()) + "_" + R.Mode + ".png";
     std::remove(File.c_str());
     EXPECT_EQ(RunQel(std::string("--template 'apple AND (pear OR plum)' ") + R.Args + " --screenshot " + File), 1);
     QImage Shot(QString::fromStdString(File));
@@ -36,7 +37,7 @@ TEST(QelBuilderTest, BadArgumentsAreUsageErrors) {
   EXPECT_EQ(RunQel("--screenshot /nonexistent-dir/x.png"), 2);
   // No display and nothing to save: refused rather than waiting for an unseen dialog.
   EXPECT_EQ(RunQel("--template a", "-u QT_QPA_PLATFORM"), 2);
-  std::string File = ::testing::TempDir() + "qel_builder_nodisplay.png";
+  std::string File = ::testing::TempDir() + "qel_builder_nodisplay_" + std::to_string(::getpid()) + ".png";
   EXPECT_EQ(RunQel("--screenshot " + File, "-u QT_QPA_PLATFORM"), 1);
 }
 

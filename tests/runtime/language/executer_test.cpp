@@ -1,6 +1,7 @@
 // Tests of TQelRefineExecuter: positions and details as tables, then random programs
 // (malformed ones included) against a reference interpreter over byte-by-byte searches.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <random>
 #include "matching/Qelstrsupp.h"
@@ -310,7 +311,7 @@ TEST(Executer, FileStreamGivesTheSameAnswer) {
   std::mt19937 Rng(11);
   while (Text.size() < 700 * 1024) Text += "ab. "[Rng() % 4];
   Text.replace(262144 - 2, 4, "ABBA");
-  const std::string Path = ::testing::TempDir() + "executer_file_test.txt";
+  const std::string Path = ::testing::TempDir() + "executer_file_test_" + std::to_string(::getpid()) + ".txt";
   {
     TFileStream Out(Path, fmCreate);
     Out.WriteBuffer(Text.data(), Int64(Text.size()));
