@@ -1,4 +1,4 @@
-// Helpers of the qel commands: code pages, UTF-8 for JSON, sizes, dates, input.
+// Helpers of the qel commands: code pages, quoting, sizes, dates, input.
 // External interface: cli_support.h. Tested end to end by tests/apps/qel/qel_cli_test.cpp.
 #include "cli_support.h"
 
@@ -13,48 +13,6 @@
 #include "rtl/SysUtils.h"
 
 namespace {
-
-// Windows-1252 0x80..0x9F; 0 marks the five bytes the code page leaves undefined.
-constexpr char32_t kWindows1252High[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-
-constexpr char32_t kReplacement = 0xFFFD;
-
-void AppendUtf8(std::string& Out, char32_t C) {
-  if (C < 0x80) {
-    Out += char(C);
-  } else if (C < 0x800) {
-    Out += char(0xC0 | (C >> 6));
-    Out += char(0x80 | (C & 0x3F));
-  } else if (C < 0x10000) {
-    Out += char(0xE0 | (C >> 12));
-    Out += char(0x80 | ((C >> 6) & 0x3F));
-    Out += char(0x80 | (C & 0x3F));
-  } else {
-    Out += char(0xF0 | (C >> 18));
-    Out += char(0x80 | ((C >> 12) & 0x3F));
-    Out += char(0x80 | ((C >> 6) & 0x3F));
-    Out += char(0x80 | (C & 0x3F));
-  }
-}
-
-// Length of the well-formed UTF-8 sequence at S[I], or 0 when there is none
-// (overlong forms, surrogates and values above U+10FFFF count as ill-formed).
-std::size_t Utf8SequenceLength(const AnsiString& S, std::size_t I) {
-  const auto B = [&](std::size_t K) { return Byte(S[I + K]); };
-  const Byte Lead = B(0);
-  std::size_t Len = Lead < 0x80 ? 1 : Lead >= 0xC2 && Lead <= 0xDF ? 2
-                  : Lead >= 0xE0 && Lead <= 0xEF ? 3 : Lead >= 0xF0 && Lead <= 0xF4 ? 4 : 0;
-  if (Len == 0 || I + Len > S.size()) return 0;
-  for (std::size_t K = 1; K < Len; ++K)
-    if ((B(K) & 0xC0) != 0x80) return 0;
-  if (Len == 3 && ((Lead == 0xE0 && B(1) < 0xA0) || (Lead == 0xED && B(1) > 0x9F))) return 0;
-  if (Len == 4 && ((Lead == 0xF0 && B(1) < 0x90) || (Lead == 0xF4 && B(1) > 0x8F))) return 0;
-  return Len;
-}
 
 bool AllDigits(const std::string& S, std::size_t From, std::size_t Count) {
   if (From + Count > S.size()) return false;
@@ -76,30 +34,6 @@ void ApplyCodePage(const std::string& Name) {
   SetAnsiCodePage(CodePage);
 }
 
-std::string ToUtf8(const AnsiString& Bytes) {
-  std::string Out;
-  Out.reserve(Bytes.size());
-  if (GetAnsiCodePage() == cpWindows1252) {
-    for (char Ch : Bytes) {
-      const Byte B = Byte(Ch);
-      char32_t C = B >= 0x80 && B <= 0x9F ? kWindows1252High[B - 0x80] : char32_t(B);
-      AppendUtf8(Out, B >= 0x80 && B <= 0x9F && C == 0 ? kReplacement : C);
-    }
-    return Out;
-  }
-  for (std::size_t I = 0; I < Bytes.size();) {
-    const std::size_t Len = Utf8SequenceLength(Bytes, I);
-    if (Len == 0) {
-      AppendUtf8(Out, kReplacement);
-      ++I;
-    } else {
-      Out.append(Bytes, I, Len);
-      I += Len;
-    }
-  }
-  return Out;
-}
-
 std::string Quote(const AnsiString& Bytes) {
   std::string Out = "'";
   for (char Ch : Bytes) {
@@ -111,7 +45,12 @@ std::string Quote(const AnsiString& Bytes) {
       Out += Ch;
     }
   }
-  return ToUtf8(Out) + "'";
+  return AnsiToUtf8(Out) + "'";
+}
+
+std::string InvalidExpressionMessage(const std::string& Expression, const TStrings* CompileLog) {
+  const AnsiString Why = CompileLog->Count() > 0 ? CompileLog->Get(0) : "syntax error";
+  return "invalid search expression " + Quote(Expression) + ": " + AnsiToUtf8(Why);
 }
 
 Int64 ParseSize(const std::string& Option, const std::string& Text) {

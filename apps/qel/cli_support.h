@@ -3,7 +3,8 @@
 #pragma once
 #include <stdexcept>
 #include <string>
-#include "rtl/System.h"
+#include "rtl/CodePage.h"
+#include "rtl/StringList.h"
 
 // Exit codes of every command.
 enum : int { kExitMatch = 0, kExitNoMatch = 1, kExitError = 2, kExitInterrupted = 130 };
@@ -17,11 +18,13 @@ public:
 // Selects the code page named by --code-page ("utf8", "1252" and their long forms).
 void ApplyCodePage(const std::string& Name);
 
-// The byte string in the current code page as UTF-8; bytes that do not convert
-// become U+FFFD, so the result is always valid UTF-8.
-std::string ToUtf8(const AnsiString& Bytes);
+// Byte strings go into JSON and messages as AnsiToUtf8 (rtl/CodePage.h) gives them.
 // Quotes a byte string for a message line: 'text', with control bytes escaped.
 std::string Quote(const AnsiString& Bytes);
+
+// The message of a rejected expression: "invalid search expression 'EXPR': " and the
+// first line of its compile log ("syntax error" when the log is empty).
+std::string InvalidExpressionMessage(const std::string& Expression, const TStrings* CompileLog);
 
 // "1234", "10k", "3M", "2G" (powers of 1024).
 Int64 ParseSize(const std::string& Option, const std::string& Text);

@@ -71,7 +71,7 @@ int RunBuilder(const TBuilderSettings& S) {
   bool Accepted = Refine.ShowDialog(nullptr, -1, -1);
   if (!S.Screenshot.empty() && !Saved) throw TUsageError("cannot write the screenshot " + Quote(S.Screenshot));
   if (!Accepted) return kExitNoMatch;
-  nlohmann::ordered_json Out = {{"template", ToUtf8(Refine.Template())},
+  nlohmann::ordered_json Out = {{"template", AnsiToUtf8(Refine.Template())},
                                 {"match_case", Refine.MatchCase()},
                                 {"whole_words", Refine.WholeWordsOnly()}};
   std::cout << Out.dump() << '\n';

@@ -12,7 +12,7 @@ namespace {
 nlohmann::ordered_json CellToJson(const TCodeCell& Cell) {
   switch (Cell.Kind()) {
     case ckInteger: return Cell.AsInteger();
-    case ckString: return ToUtf8(Cell.AsString());
+    case ckString: return AnsiToUtf8(Cell.AsString());
     case ckFloat: return double(Cell.AsFloat());
     case ckArray: return Cell.AsArray();
     case ckEmpty: break;
@@ -48,11 +48,8 @@ int RunCompile(const TCompileSettings& S) {
   const TSegment* Program = Refine.Program();
   for (Integer I = 0; I < Program->Count(); ++I) Out["program"].push_back(CellToJson(Program->GetCode(I)));
   Out["log"] = nlohmann::ordered_json::array();
-  for (const AnsiString& Line : Refine.CompileLog()->Items()) Out["log"].push_back(ToUtf8(Line));
+  for (const AnsiString& Line : Refine.CompileLog()->Items()) Out["log"].push_back(AnsiToUtf8(Line));
   std::cout << Out.dump() << '\n';
-  if (!Ok) {
-    const AnsiString Why = Refine.CompileLog()->Count() > 0 ? Refine.CompileLog()->Get(0) : "syntax error";
-    std::cerr << "qel: invalid search expression " << Quote(S.Expression) << ": " << ToUtf8(Why) << '\n';
-  }
+  if (!Ok) std::cerr << "qel: " << InvalidExpressionMessage(S.Expression, Refine.CompileLog()) << '\n';
   return Ok ? kExitMatch : kExitNoMatch;
 }

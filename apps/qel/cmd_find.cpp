@@ -116,11 +116,8 @@ void Configure(TQelSearchFileGrep& Grep, const TFindSettings& S) {
   Options->SetWholeWordsOnly(S.WholeWords);
   Options->SetNearestLength(S.Near);
   if (!S.Expression.empty()) {
-    if (!Grep.Refine()->ParseTemplate(S.Expression)) {
-      const TStringList* Log = Grep.Refine()->CompileLog();
-      throw TUsageError("invalid search expression " + Quote(S.Expression) + ": " +
-                        ToUtf8(Log->Count() > 0 ? Log->Get(0) : "syntax error"));
-    }
+    if (!Grep.Refine()->ParseTemplate(S.Expression))
+      throw TUsageError(InvalidExpressionMessage(S.Expression, Grep.Refine()->CompileLog()));
     Grep.SetSearchString(S.Expression);
   }
   Grep.SetResultValues(S.Json ? TQelHxResults(0x7F) : TQelHxResults(QelHxBit(srsDir) | QelHxBit(srsFilename)));
@@ -133,9 +130,10 @@ nlohmann::ordered_json RecordToJson(const TQelHxFileRecord& R) {
     const std::string Text = IsoLocal(T);
     return Text.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(Text);
   };
-  return {{"path", ToUtf8(R.Dir + R.FileName)}, {"dir", ToUtf8(R.Dir)}, {"name", ToUtf8(R.FileName)},
-          {"size", R.Size}, {"attributes", R.AttrString}, {"created", Time(R.CreateDate)},
-          {"accessed", Time(R.LastAccessDate)}, {"modified", Time(R.LastModifiedDate)}};
+  return {{"path", AnsiToUtf8(R.Dir + R.FileName)}, {"dir", AnsiToUtf8(R.Dir)},
+          {"name", AnsiToUtf8(R.FileName)}, {"size", R.Size}, {"attributes", R.AttrString},
+          {"created", Time(R.CreateDate)}, {"accessed", Time(R.LastAccessDate)},
+          {"modified", Time(R.LastModifiedDate)}};
 }
 
 // The one updating line on standard error: directories, files examined, hits.
@@ -226,7 +224,7 @@ int RunFind(const TFindSettings& S) {
         ++Errors;
         Progress.Clear();
         std::cout.flush();
-        std::cerr << "qel: skipped " << Quote(File) << ": " << ToUtf8(Message) << '\n';
+        std::cerr << "qel: skipped " << Quote(File) << ": " << AnsiToUtf8(Message) << '\n';
         Continue = true;
       });
   Grep.OnEnd = TNotifyEvent(nullptr, [&](TObject*) { Ended = true; });

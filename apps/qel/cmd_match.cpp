@@ -16,8 +16,8 @@ nlohmann::ordered_json DetailsToJson(const TQelRefineDetail& Details) {
   for (const TQelRefineDetailItem& Item : Details) {
     nlohmann::ordered_json Positions = nlohmann::ordered_json::array();
     for (const TQelRefineDetailPositionItem& At : Item.Positions)
-      Positions.push_back({{"position", At.Position}, {"text", ToUtf8(At.Text)}});
-    List.push_back({{"word", ToUtf8(Item.Word)}, {"positions", std::move(Positions)}});
+      Positions.push_back({{"position", At.Position}, {"text", AnsiToUtf8(At.Text)}});
+    List.push_back({{"word", AnsiToUtf8(Item.Word)}, {"positions", std::move(Positions)}});
   }
   return List;
 }
@@ -82,10 +82,8 @@ int RunMatch(const TMatchSettings& S) {
   Refine.SetMatchCase(S.MatchCase);
   Refine.SetWholeWordsOnly(S.WholeWords);
   Refine.SetNearestLength(S.Near);
-  if (!Refine.ParseTemplate(S.Expression)) {
-    const AnsiString Why = Refine.CompileLog()->Count() > 0 ? Refine.CompileLog()->Get(0) : "syntax error";
-    throw TUsageError("invalid search expression " + Quote(S.Expression) + ": " + ToUtf8(Why));
-  }
+  if (!Refine.ParseTemplate(S.Expression))
+    throw TUsageError(InvalidExpressionMessage(S.Expression, Refine.CompileLog()));
   Refine.SetTemplate(S.Expression);
   TQelRefineDetail Details;
   bool Matched;

@@ -1,4 +1,5 @@
-// The user's ANSI code page and the code-page-aware upper-casing of 8-bit strings.
+// The user's ANSI code page, the code-page-aware upper-casing of 8-bit strings, and
+// the conversion of byte strings to Unicode for the places that show them.
 #pragma once
 #include "rtl/System.h"
 
@@ -28,3 +29,14 @@ AnsiString CodePageName(TAnsiCodePage CodePage);
 AnsiString AnsiUpperCase(const AnsiString& S);
 // The same in a given code page, whatever the current one.
 AnsiString AnsiUpperCaseIn(const AnsiString& S, TAnsiCodePage CodePage);
+
+// The Unicode character a Windows-1252 byte stands for; U+FFFD for the five bytes the
+// code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D).
+char32_t Windows1252ToUnicode(Byte B);
+// The Windows-1252 byte of a character; false when the code page has none.
+bool UnicodeToWindows1252(char32_t C, Byte& B);
+
+// S, a byte string in the current code page, as UTF-8. Bytes that stand for no
+// character (ill-formed UTF-8, the undefined Windows-1252 bytes) become U+FFFD, one
+// for each byte, so the result is always valid UTF-8.
+AnsiString AnsiToUtf8(const AnsiString& S);

@@ -179,6 +179,9 @@ private:
   void ResolveFixups();
   void Unwind();
   Int64 Remaining();
+  // A 4-byte length and that many bytes (vaLString, vaBinary); EReadError, before
+  // anything is allocated, for a length beyond the stream's end.
+  AnsiString ReadLengthAndBytes();
   bool FDefinedFound = false;              // a DefineProperty call took the current name
   AnsiString FDefinedName;                 // the name being read in DefineProperty calls
   std::vector<TComponent*> FLoaded;        // components read, in order, for Loaded

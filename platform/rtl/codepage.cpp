@@ -1,6 +1,7 @@
-// The ANSI code page (from the locale, or set) and code-page-aware upper-casing.
-// External interface: rtl/CodePage.h. The UTF-8 mappings come from uppercase_table.inc
-// (tools/gen_upper_table.py). Tested by tests/platform/rtl/codepage_test.cpp.
+// The ANSI code page (from the locale, or set), code-page-aware upper-casing and the
+// conversion to Unicode. External interface: rtl/CodePage.h. The UTF-8 mappings come
+// from uppercase_table.inc (tools/gen_upper_table.py).
+// Tested by tests/platform/rtl/codepage_test.cpp.
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -80,6 +81,23 @@ void UpperUtf8(AnsiString& S) {
   }
 }
 
+void AppendUtf8(AnsiString& Out, char32_t C) {
+  char Bytes[4];
+  const std::size_t Len = Utf8Length(C);
+  EncodeUtf8(C, Len, Bytes);
+  Out.append(Bytes, Len);
+}
+
+constexpr char32_t Replacement = 0xFFFD;
+
+// Windows-1252 bytes 0x80..0x9F; 0 marks the five the code page leaves undefined. The
+// other bytes stand for the characters of the same number.
+constexpr char16_t Windows1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
 unsigned char Upper1252(unsigned char B) {
   if ((B >= 'a' && B <= 'z') || (B >= 0xE0 && B <= 0xFE && B != 0xF7)) return B - 0x20;
   switch (B) {
@@ -139,3 +157,41 @@ AnsiString AnsiUpperCaseIn(const AnsiString& S, TAnsiCodePage CodePage) {
 }
 
 AnsiString AnsiUpperCase(const AnsiString& S) { return AnsiUpperCaseIn(S, GetAnsiCodePage()); }
+
+char32_t Windows1252ToUnicode(Byte B) {
+  if (B < 0x80 || B >= 0xA0) return B;
+  const char16_t C = Windows1252High[B - 0x80];
+  return C != 0 ? C : Replacement;
+}
+
+bool UnicodeToWindows1252(char32_t C, Byte& B) {
+  if (C < 0x80 || (C >= 0xA0 && C < 0x100)) {
+    B = Byte(C);
+    return true;
+  }
+  for (std::size_t I = 0; I < std::size(Windows1252High); ++I)
+    if (Windows1252High[I] != 0 && Windows1252High[I] == C) {
+      B = Byte(0x80 + I);
+      return true;
+    }
+  return false;
+}
+
+AnsiString AnsiToUtf8(const AnsiString& S) {
+  const bool Utf8 = GetAnsiCodePage() == cpUtf8;
+  AnsiString Out;
+  Out.reserve(S.size());
+  for (std::size_t I = 0; I < S.size();) {
+    char32_t C = 0;
+    std::size_t Len = 1;
+    if (!Utf8) {
+      C = Windows1252ToUnicode(Byte(S[I]));
+    } else if ((Len = DecodeUtf8(S, I, S.size(), C)) == 0) {
+      C = Replacement;  // one for each byte that starts no character
+      Len = 1;
+    }
+    AppendUtf8(Out, C);
+    I += Len;
+  }
+  return Out;
+}

@@ -364,15 +364,7 @@ Extended TReader::ReadFloat() {
 AnsiString TReader::ReadString() {
   switch (ReadValue()) {
     case vaString: return ReadStr();
-    case vaLString: {
-      Byte Bytes[4];
-      Read(Bytes, 4);
-      const Int64 Length = Int64(Bytes[0]) | Int64(Bytes[1]) << 8 | Int64(Bytes[2]) << 16 | Int64(Bytes[3]) << 24;
-      if (Length > Remaining()) throw EReadError("Stream read error");
-      AnsiString Result(std::size_t(Length), '\0');
-      Read(Result.data(), Length);
-      return Result;
-    }
+    case vaLString: return ReadLengthAndBytes();
     default: throw EReadError("String expected");
   }
 }
@@ -404,6 +396,10 @@ std::vector<AnsiString> TReader::ReadSet() {
 
 AnsiString TReader::ReadBinary() {
   if (ReadValue() != vaBinary) throw EReadError("Binary value expected");
+  return ReadLengthAndBytes();
+}
+
+AnsiString TReader::ReadLengthAndBytes() {
   Byte Bytes[4];
   Read(Bytes, 4);
   const Int64 Length = Int64(Bytes[0]) | Int64(Bytes[1]) << 8 | Int64(Bytes[2]) << 16 | Int64(Bytes[3]) << 24;

@@ -23,23 +23,11 @@ void EnsureApplication() {
   Done = true;
 }
 
-namespace {
-// Windows-1252 bytes 0x80..0x9F; 0 marks the five unassigned ones (shown as U+FFFD).
-const char16_t k1252High[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013,
-    0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-}  // namespace
-
 QString ToQ(const AnsiString& S) {
   if (GetAnsiCodePage() == cpUtf8) return QString::fromUtf8(S.data(), qsizetype(S.size()));
   QString R;
   R.reserve(qsizetype(S.size()));
-  for (char Ch : S) {
-    Byte B = Byte(Ch);
-    if (B >= 0x80 && B < 0xA0) R.append(QChar(k1252High[B - 0x80] ? k1252High[B - 0x80] : 0xFFFD));
-    else R.append(QChar(char16_t(B)));
-  }
+  for (char Ch : S) R.append(QChar(char16_t(Windows1252ToUnicode(Byte(Ch)))));  // all in the BMP
   return R;
 }
 
@@ -47,11 +35,8 @@ AnsiString FromQ(const QString& S) {
   if (GetAnsiCodePage() == cpUtf8) return S.toStdString();
   AnsiString R;
   for (QChar Ch : S) {
-    char16_t U = Ch.unicode();
-    if (U < 0x80 || (U >= 0xA0 && U < 0x100)) { R.push_back(char(U)); continue; }
-    const char16_t* End = k1252High + 32;
-    const char16_t* Hit = std::find(k1252High, End, U);
-    R.push_back(Hit != End && U != 0 ? char(0x80 + (Hit - k1252High)) : '?');
+    Byte B = 0;
+    R.push_back(UnicodeToWindows1252(Ch.unicode(), B) ? char(B) : '?');
   }
   return R;
 }

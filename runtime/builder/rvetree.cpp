@@ -77,12 +77,7 @@ bool TQelRVEForm::BuildVE(const AnsiString& Text) {
     auto Lex = std::make_unique<TQelREFINELEXLex>(Stream.get());
     auto Parser = std::make_unique<TQelREFINEParser>(Lex.get());
     // Words keep the case they were typed in; keywords are known in any case.
-    TMemoryStream* Input = Stream->InputStream();
-    Input->Clear();
-    static const char Tail[3] = {'\n', '\0', '\0'};
-    Input->Write(Text.data(), Int64(Text.size()));
-    Input->Write(Tail, 3);
-    Input->SetPosition(0);
+    QelHxWriteExpression(Stream.get(), Text);
     Correct = Parser->yyparse() == 0;
     BuildTree(Parser->OutputSegment());
   }  // the parser goes first, then the scanner, then the stream

@@ -6,7 +6,8 @@
 #include "rtl/CodePage.h"
 
 // Created on a stream that it does not own (typically a TYVCLStream whose input
-// holds the expression, a line end and two NUL bytes); the stream must outlive it.
+// holds the expression, a line end and two NUL bytes: QelHxWriteExpression below);
+// the stream must outlive it.
 // Each word or quoted text leaves its text in the semantic value cell: a length
 // byte, then up to 255 text bytes.
 class TQelREFINELEXLex : public TYLex {
@@ -29,6 +30,11 @@ private:
 
   std::array<Byte, ValueSize> FYYlval{};          // length byte, then the text
 };
+
+// Puts Expression into Stream's input the way the scanner expects it: the expression's
+// bytes, a line end and two NUL bytes, to be read from the start. Whatever the input
+// held before is dropped.
+void QelHxWriteExpression(TYVCLStream* Stream, const AnsiString& Expression);
 
 // The automaton in a code page; yylex takes the current one at each token. In UTF-8
 // the bytes 128 to 191 are word characters too (see refinelex.cpp).

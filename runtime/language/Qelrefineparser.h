@@ -1,8 +1,8 @@
 // The search-expression parser: parses the tokens of TQelREFINELEXLex and leaves the
 // compiled search program in its output segment (see TYQelRefineBaseParser).
 //
-//   TYVCLStream Stream;   // write the expression, LF and two NUL bytes to InputStream(),
-//                         // then set its position to 0
+//   TYVCLStream Stream;
+//   QelHxWriteExpression(&Stream, Expression);   // the expression, LF and two NUL bytes
 //   TQelREFINELEXLex Lex(&Stream);
 //   auto Parser = std::make_unique<TQelREFINEParser>(&Lex);
 //   if (Parser->yyparse() == 0) Program->AddSegment(Parser->OutputSegment());

@@ -1,10 +1,12 @@
-// The search language's scanner: its automaton as constant tables, the rule actions
-// and the keyword lookup. Interface: language/Qelrefinelex.h (TQelREFINELEXLex).
+// The search language's scanner: its automaton as constant tables, the rule actions,
+// the keyword lookup and the expression's input format. Interface:
+// language/Qelrefinelex.h (TQelREFINELEXLex, QelHxWriteExpression).
 // Tested by tests/runtime/language/refinelex_test.cpp.
 #include "language/Qelrefinelex.h"
 
 #include <algorithm>
 #include <string_view>
+#include "rtl/SysUtils.h"
 
 namespace {
 
@@ -116,9 +118,7 @@ int CompareBytes(std::string_view A, std::string_view B) {
 
 // The keyword token of Text in any mix of ASCII capitals and small letters, or 0.
 Integer KeywordToken(const AnsiString& Text) {
-  AnsiString Upper = Text;
-  for (char& c : Upper)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  const AnsiString Upper = UpperCase(Text);  // ASCII only: bytes 192 to 255 stay
   Integer Low = 0, High = Integer(std::size(Keywords)) - 1;
   while (Low <= High) {
     const Integer Middle = Low + (High - Low) / 2;
@@ -133,6 +133,15 @@ Integer KeywordToken(const AnsiString& Text) {
 
 const TYLexTables& QelHxRefineLexTables(TAnsiCodePage CodePage) {
   return CodePage == cpUtf8 ? TablesUtf8 : TablesWindows1252;
+}
+
+void QelHxWriteExpression(TYVCLStream* Stream, const AnsiString& Expression) {
+  static const char Tail[3] = {'\n', '\0', '\0'};
+  TMemoryStream* Input = Stream->InputStream();
+  Input->Clear();
+  Input->WriteBuffer(Expression.data(), Int64(Expression.size()));
+  Input->WriteBuffer(Tail, sizeof Tail);
+  Input->SetPosition(0);
 }
 
 Integer TQelREFINELEXLex::yylex() {

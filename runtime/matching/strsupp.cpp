@@ -32,14 +32,8 @@ const bool* QelHxSeparatorTable() {
 
 bool QelHxIsSpace(Byte C) { return QelHxSeparatorTable()[C]; }
 
-AnsiString QelHxWUpperCase(const AnsiString& S) {
-  AnsiString R = AnsiUpperCase(S);
-  // The platform stops at a zero byte too; cut here as well so the contract does
-  // not rest on it.
-  std::size_t Zero = R.find('\0');
-  if (Zero != AnsiString::npos) R.resize(Zero);
-  return R;
-}
+// AnsiUpperCase already ends its result at the first zero byte.
+AnsiString QelHxWUpperCase(const AnsiString& S) { return AnsiUpperCase(S); }
 
 Integer QelHxFindInStream(TStream* Stream, const AnsiString& Text, bool MatchCase,
                           bool CrossSeparators) {

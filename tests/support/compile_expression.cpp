@@ -8,9 +8,7 @@
 
 TCompileOutcome CompileExpression(const AnsiString& Expression) {
   TYVCLStream Stream;
-  const AnsiString Input = Expression + AnsiString("\n\0\0", 3);
-  Stream.InputStream()->WriteBuffer(Input.data(), Int64(Input.size()));
-  Stream.InputStream()->SetPosition(0);
+  QelHxWriteExpression(&Stream, Expression);
   TQelREFINELEXLex Lex(&Stream);
   auto Parser = std::make_unique<TQelREFINEParser>(&Lex);
   TCompileOutcome Outcome;

@@ -111,9 +111,7 @@ private:
 
 TCompileOutcome CompileWithReference(const AnsiString& Expression) {
   TYVCLStream Stream;
-  const AnsiString Input = Expression + AnsiString("\n\0\0", 3);
-  Stream.InputStream()->WriteBuffer(Input.data(), Int64(Input.size()));
-  Stream.InputStream()->SetPosition(0);
+  QelHxWriteExpression(&Stream, Expression);
   TReferenceParser Parser(Stream);
   TCompileOutcome Outcome;
   TSegment Program;

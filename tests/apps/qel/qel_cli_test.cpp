@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 #include <nlohmann/json.hpp>
+#include "platform/rtl/temp_dir.h"
 
 namespace {
 
@@ -43,12 +43,6 @@ std::string Slurp(const std::string& Path) {
 
 class QelCliTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string Pattern = (fs::temp_directory_path() / "qelhx-cli-XXXXXX").string();
-    Dir = mkdtemp(Pattern.data());
-  }
-  void TearDown() override { fs::remove_all(Dir); }
-
   // Runs qel with Args, Input on standard input; standard error is not a terminal,
   // so no progress line appears unless asked for.
   TResult Qel(const std::vector<std::string>& Args, const std::string& Input = "") {
@@ -74,7 +68,8 @@ protected:
     EXPECT_EQ(std::count(R.Err.begin(), R.Err.end(), '\n'), 1) << R.Err;
     EXPECT_NE(R.Err.find(Mentions), std::string::npos) << R.Err;
   }
-  std::string Dir;
+  TempDir Scratch;
+  const std::string Dir = Scratch.Path();
 };
 
 TEST_F(QelCliTest, CompilePrintsProgramAndLog) {

@@ -1,6 +1,8 @@
-// Code-page upper-casing in UTF-8 and Windows-1252, code page names and the switch.
+// Code-page upper-casing in UTF-8 and Windows-1252, the conversion to UTF-8, code page
+// names and the switch.
 #include <gtest/gtest.h>
 #include "rtl/CodePage.h"
+#include "support/code_page_scope.h"
 
 namespace {
 
@@ -69,6 +71,48 @@ TEST(CodePageTest, AnsiUpperCaseFollowsTheCurrentCodePage) {
   EXPECT_EQ(AnsiUpperCase("\xE9"), "\xE9");  // an invalid byte in UTF-8
   EXPECT_EQ(AnsiUpperCase("\xC3\xA9"), "\xC3\x89");
   SetAnsiCodePage(Saved);
+}
+
+TEST(CodePageTest, AnsiToUtf8GivesValidUtf8InBothCodePages) {
+  const struct { const char* Name; TAnsiCodePage Cp; AnsiString In, Want; } kCases[] = {
+      {"utf8: ASCII and NUL stay", cpUtf8, AnsiString("a\0b", 3), AnsiString("a\0b", 3)},
+      {"utf8: well-formed stays", cpUtf8, "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+       "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      {"utf8: a stray byte", cpUtf8, "a\xE9z", "a\xEF\xBF\xBDz"},
+      {"utf8: a cut sequence, one U+FFFD a byte", cpUtf8, "\xE2\x82", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"utf8: overlong", cpUtf8, "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"utf8: surrogate", cpUtf8, "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"utf8: above U+10FFFF", cpUtf8, "\xF4\x90\x80\x80",
+       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"1252: Latin-1 part", cpWindows1252, "\xE9\xFF", "\xC3\xA9\xC3\xBF"},
+      {"1252: 0x80..0x9F", cpWindows1252, "\x80\x9F", "\xE2\x82\xAC\xC5\xB8"},
+      {"1252: undefined byte", cpWindows1252, "\x81", "\xEF\xBF\xBD"},
+  };
+  for (const auto& C : kCases) {
+    SCOPED_TRACE(C.Name);
+    CodePageScope Scope(C.Cp);
+    EXPECT_EQ(AnsiToUtf8(C.In), C.Want);
+  }
+}
+
+TEST(CodePageTest, Windows1252BytesAndCharactersMapBothWays) {
+  int Undefined = 0;
+  for (int I = 0; I < 256; ++I) {
+    SCOPED_TRACE(I);
+    const char32_t C = Windows1252ToUnicode(Byte(I));
+    Byte Back = 0;
+    if (C == 0xFFFD) {
+      ++Undefined;
+      continue;
+    }
+    ASSERT_TRUE(UnicodeToWindows1252(C, Back));
+    EXPECT_EQ(Back, Byte(I));
+  }
+  EXPECT_EQ(Undefined, 5);
+  Byte B = 0;
+  EXPECT_FALSE(UnicodeToWindows1252(0x0081, B)) << "a C1 control is not a Windows-1252 byte";
+  EXPECT_FALSE(UnicodeToWindows1252(0xFFFD, B));
+  EXPECT_FALSE(UnicodeToWindows1252(0x0100, B));
 }
 
 TEST(CodePageTest, NamesOfTheCodePages) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "language/Qelrefinelex.h"
+#include "support/code_page_scope.h"
 
 namespace {
 
@@ -28,23 +29,12 @@ TToken W(AnsiString Text) { return {tkWord, std::move(Text)}; }
 TToken Q(AnsiString Text) { return {tkQuotedText, std::move(Text)}; }
 TToken T(Integer Id) { return {Id, ""}; }
 
-// Sets the code page for one test and puts the previous one back.
-class TCodePageScope {
-public:
-  explicit TCodePageScope(TAnsiCodePage CodePage) : FSaved(GetAnsiCodePage()) { SetAnsiCodePage(CodePage); }
-  ~TCodePageScope() { SetAnsiCodePage(FSaved); }
-private:
-  TAnsiCodePage FSaved;
-};
-
 // Scans Expression as the components hand it over: the expression, a line end and
 // two NUL bytes. Stops after 0 or after Limit tokens, so that a fault cannot hang.
 std::vector<TToken> Scan(const AnsiString& Expression, TYVCLStream* Log = nullptr, std::size_t Limit = 200) {
   TYVCLStream Own;
   TYVCLStream& Stream = Log ? *Log : Own;
-  const AnsiString Input = Expression + "\n\0\0"s;
-  Stream.InputStream()->WriteBuffer(Input.data(), Int64(Input.size()));
-  Stream.InputStream()->SetPosition(0);
+  QelHxWriteExpression(&Stream, Expression);
   TQelREFINELEXLex Lex(&Stream);
   std::vector<TToken> Tokens;
   do {
@@ -102,7 +92,7 @@ const std::vector<TScanRow> CommonRows = {
 };
 
 TEST(TQelREFINELEXLexTest, TokenStreamsInWindows1252) {
-  TCodePageScope CodePage(cpWindows1252);
+  CodePageScope CodePage(cpWindows1252);
   CheckRows(CommonRows);
   CheckRows({
       {"bytes 128 to 191 are single characters", "\x80\xBF", {T(128), T(191), T(0)}},
@@ -111,7 +101,7 @@ TEST(TQelREFINELEXLexTest, TokenStreamsInWindows1252) {
 }
 
 TEST(TQelREFINELEXLexTest, TokenStreamsInUtf8) {
-  TCodePageScope CodePage(cpUtf8);
+  CodePageScope CodePage(cpUtf8);
   CheckRows(CommonRows);
   CheckRows({
       {"non-ASCII words", "caf\xC3\xA9 AND Stra\xC3\x9F" "e", {W("caf\xC3\xA9"), T(tkAND), W("Stra\xC3\x9F" "e"), T(0)}},
@@ -122,7 +112,7 @@ TEST(TQelREFINELEXLexTest, TokenStreamsInUtf8) {
 
 TEST(TQelREFINELEXLexTest, EveryByteAloneGivesItsToken) {
   for (TAnsiCodePage CodePage : {cpWindows1252, cpUtf8}) {
-    TCodePageScope Scope(CodePage);
+    CodePageScope Scope(CodePage);
     for (int c = 1; c < 256; ++c) {
       SCOPED_TRACE(testing::Message() << "code page " << CodePage << ", byte " << c);
       const AnsiString Text(1, char(c));
@@ -141,9 +131,7 @@ TEST(TQelREFINELEXLexTest, EveryByteAloneGivesItsToken) {
 
 TEST(TQelREFINELEXLexTest, ValueCellHoldsTheLastWordOrQuotedText) {
   TYVCLStream Stream;
-  const AnsiString Input = "cat AND ( \"x y\"\n\0\0"s;
-  Stream.InputStream()->WriteBuffer(Input.data(), Int64(Input.size()));
-  Stream.InputStream()->SetPosition(0);
+  QelHxWriteExpression(&Stream, "cat AND ( \"x y\"");
   TQelREFINELEXLex Lex(&Stream);
   const Byte* Cell = static_cast<const Byte*>(Lex.GetYYlvalPonter());
   EXPECT_EQ(Lex.yylex(), tkWord);

@@ -2,17 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "matching/Qelstrsupp.h"
-#include "rtl/CodePage.h"
+#include "support/code_page_scope.h"
 
 namespace {
-// Runs a test body under a given code page and restores the previous one.
-class CodePageScope {
-public:
-  explicit CodePageScope(TAnsiCodePage Cp) : FSaved(GetAnsiCodePage()) { SetAnsiCodePage(Cp); }
-  ~CodePageScope() { SetAnsiCodePage(FSaved); }
-private:
-  TAnsiCodePage FSaved;
-};
 
 std::vector<int> SeparatorsUnder(TAnsiCodePage Cp) {
   CodePageScope Scope(Cp);
