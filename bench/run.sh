@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times `qel grep`/`qel find` beside grep, ripgrep, ugrep, find and fd on a generated
-# corpus and writes the table of medians, ratios and peak memory to docs/performance.md.
+# corpus and writes the table of medians, ratios and peak memory to docs/performance.md,
+# followed by the notes in bench/notes.md.
 # Usage: bench/run.sh <build dir>
 # Settings (environment): BENCH_CORPUS (corpus folder, default <build dir>/bench-corpus),
 #   BENCH_MIB / BENCH_FILES / BENCH_DIRS (corpus size, default 1024 / 20000 / 400),
@@ -248,6 +249,8 @@ report() {
   echo "- \"Files\" is the number of paths the command printed; a note flags a count other than the one planted."
   echo
   for c in $cases; do case_table "$c"; done
+  # What limits a target that the tables show as missed, written by hand.
+  if [ -f "$repo/bench/notes.md" ]; then cat "$repo/bench/notes.md"; fi
 }
 
 main() {

@@ -123,6 +123,7 @@ struct TSearchRec {
   TWin32FindData FindData;
 private:
   friend Integer FindFirst(const AnsiString&, Integer, TSearchRec&);
+  friend Integer FindFirstDirectory(const AnsiString&, Integer, TSearchRec&);
   friend Integer FindNext(TSearchRec&);
   friend void FindClose(TSearchRec&);
   std::shared_ptr<TFindHandle> FHandle;
@@ -137,6 +138,13 @@ private:
 // Returns 0 when an entry was found, else an ERROR_* code. The record owns the open
 // enumeration until FindClose (or its destruction).
 Integer FindFirst(const AnsiString& Path, Integer Attr, TSearchRec& F);
+// As FindFirst, but only folders are returned, also by FindNext: other entries are
+// passed over, without a status query where the folder listing shows what they are.
+// When this thread's last enumeration listed the same folder to its end and the
+// folder has not changed since, its names are taken from that listing instead of
+// reading the folder again (a walk lists each folder for its files, then for its
+// subfolders).
+Integer FindFirstDirectory(const AnsiString& Path, Integer Attr, TSearchRec& F);
 Integer FindNext(TSearchRec& F);
 void FindClose(TSearchRec& F);
 

@@ -3,6 +3,7 @@
 // External interface: TQelSearchFileGrep::GrepFiles. Tested by
 // tests/runtime/filesearch/walker_test.cpp.
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <set>
@@ -84,7 +85,11 @@ private:
 void TQelSearchFileGrep::TWalker::WalkTop(const AnsiString& Dir) {
   const AnsiString Path = QelHxSlashAdd(Dir);
   struct stat Info {};
-  if (::stat(Path.c_str(), &Info) == 0 && !FirstVisit({Info.st_dev, Info.st_ino})) return;
+  // The device in the enumeration's encoding (major << 32 | minor), not st_dev's, so
+  // that a link back to this folder is recognised.
+  if (::stat(Path.c_str(), &Info) == 0 &&
+      !FirstVisit({(std::uint64_t(major(Info.st_dev)) << 32) | minor(Info.st_dev), Info.st_ino}))
+    return;
   Walk(Path);
 }
 

@@ -31,9 +31,16 @@ std::vector<Integer> Concat(TCodeCell& R, const TCodeCell& L) {
   return Result;
 }
 
-// Every pair r, l (r first) with |r - l| < Distance, in the order of R and then of L.
-std::vector<Integer> NearPairs(const std::vector<Integer>& R, const std::vector<Integer>& L,
-                               Integer Distance) {
+// Whole-word test of an occurrence at P of Length bytes: separators (or the text's
+// ends) on both sides.
+bool IsWholeWord(TByteWindow& W, Int64 P, Int64 Length) {
+  if (P > 0 && !QelHxIsSpace(W.At(P - 1))) return false;
+  return P + Length >= W.Size() || QelHxIsSpace(W.At(P + Length));
+}
+}  // namespace
+
+std::vector<Integer> QelHxNearPairs(const std::vector<Integer>& R, const std::vector<Integer>& L,
+                                    Integer Distance) {
   std::vector<Integer> Result;
   if (Distance <= 0) return Result;
   auto Close = [&](Integer A, Integer B) { return std::abs(Int64(A) - Int64(B)) < Distance; };
@@ -55,14 +62,6 @@ std::vector<Integer> NearPairs(const std::vector<Integer>& R, const std::vector<
   }
   return Result;
 }
-
-// Whole-word test of an occurrence at P of Length bytes: separators (or the text's
-// ends) on both sides.
-bool IsWholeWord(TByteWindow& W, Int64 P, Int64 Length) {
-  if (P > 0 && !QelHxIsSpace(W.At(P - 1))) return false;
-  return P + Length >= W.Size() || QelHxIsSpace(W.At(P + Length));
-}
-}  // namespace
 
 TQelRefineExecuter::TQelRefineExecuter() : FStack(std::make_unique<TSegment>()) {}
 
@@ -93,6 +92,9 @@ bool TQelRefineExecuter::Run(const TSegment* Program, TStream* Stream) {
       E->FPrefound.clear();
     }
   } Detach{this};
+  if (!FDetailsNeeded) {
+    if (std::optional<bool> Matched = RunVerdict()) return *Matched;
+  }
   PrefindWords();
   while (ExecuteCommand()) {
   }
@@ -153,21 +155,30 @@ void TQelRefineExecuter::ExecuteWord(const AnsiString& Word) {
   TQelRefineDetailItem Item;
   Item.Word = Word;
   std::vector<Integer> Positions;
-  auto Accept = [&](Int64 P, AnsiString Text) {
+  SearchWord(Word, [&](Int64 P, AnsiString&& Text) {
     // Positions are 32-bit in the program's values; beyond 2 GiB the low bits remain.
     Item.Positions.push_back({std::move(Text), Integer(Cardinal(P))});
     Positions.push_back(Integer(Cardinal(P)));
-  };
+    return true;
+  });
+  FDetails.push_back(std::move(Item));
+  FStack->AddCode(MatchOf(std::move(Positions)));
+}
+
+void TQelRefineExecuter::SearchWord(const AnsiString& Word,
+                                    const std::function<bool(Int64, AnsiString&&)>& Accept) {
   // Each word is searched over the whole text from offset 0, through one window so
   // that the text is read once per word.
   TByteWindow W(FStream);
   Int64 Pos = 0;
+  bool More = true;
   if (Word.find_first_of("*?") != AnsiString::npos) {
     TQelWildcardProcessor Processor;  // patterns carry their own word boundaries
     Processor.SetMatchCase(FMatchCase);
     AnsiString Found;
-    for (Int64 P; (P = Processor.FindWildcard(Word, W, Pos, Found, FWholeWordsOnly)) >= 0;) {
-      Accept(P, Found);
+    for (Int64 P;
+         More && (P = Processor.FindWildcard(Word, W, Pos, Found, FWholeWordsOnly)) >= 0;) {
+      More = Accept(P, AnsiString(Found));
       // The next search goes on where the match left the stream, which may be the
       // separator that starts the next word; one byte further would skip that word.
       // A match of no bytes still moves on, so that no match is reported twice.
@@ -179,12 +190,10 @@ void TQelRefineExecuter::ExecuteWord(const AnsiString& Word) {
     Pos = W.Size();  // where the search after the last occurrence ends
   } else {
     TFindPattern Pattern(Word, FMatchCase);
-    for (Int64 P; (P = QelHxFindInWindow(W, Pattern, Pos, true, Pos)) >= 0; Pos = P + 1)
-      if (!FWholeWordsOnly || IsWholeWord(W, P, Pattern.Length())) Accept(P, AnsiString());
+    for (Int64 P; More && (P = QelHxFindInWindow(W, Pattern, Pos, true, Pos)) >= 0; Pos = P + 1)
+      if (!FWholeWordsOnly || IsWholeWord(W, P, Pattern.Length())) More = Accept(P, AnsiString());
   }
   W.Place(Pos);
-  FDetails.push_back(std::move(Item));
-  FStack->AddCode(MatchOf(std::move(Positions)));
 }
 
 void TQelRefineExecuter::ExecuteBinary(Integer Code) {
@@ -198,7 +207,7 @@ void TQelRefineExecuter::ExecuteBinary(Integer Code) {
     else if (RM) Result = std::move(R.AsArray());
     else if (LM) Result = std::move(L.AsArray());
   }
-  if (Code == rcNear && RM && LM) Result = NearPairs(R.AsArray(), L.AsArray(), FNearestLength);
+  if (Code == rcNear && RM && LM) Result = QelHxNearPairs(R.AsArray(), L.AsArray(), FNearestLength);
   FStack->AddCode(MatchOf(std::move(Result)));
 }
 

@@ -2,7 +2,9 @@
 // TQelRefineExecuter runs a search program against one text or stream and records,
 // per word instruction, where the word occurred.
 #pragma once
+#include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 #include "language/program.h"
@@ -54,11 +56,27 @@ public:
   // program's operands are expected upper-case already.
   bool MatchCase() const { return FMatchCase; }
   void SetMatchCase(bool Value) { FMatchCase = Value; }
+  // True by default. False is for callers that throw the details away (the file
+  // search): a run then only answers match or no match. Details stay empty and
+  // Result() is some non-empty array for a match; an operand that cannot change the
+  // answer is not searched (the right side of an AND whose left side failed, of an OR
+  // whose left side matched), and a word whose positions nothing combines stops at its
+  // first occurrence. The answer is the one of a full run.
+  bool DetailsNeeded() const { return FDetailsNeeded; }
+  void SetDetailsNeeded(bool Value) { FDetailsNeeded = Value; }
 
 private:
   bool Run(const TSegment* Program, TStream* Stream);
   void PrefindWords();
   void ExecuteWord(const AnsiString& Word);
+  // Searches Word over the whole text and hands each accepted occurrence (offset,
+  // matched bytes for a wildcard word) to Accept in text order, until Accept answers
+  // false; leaves the stream where a full search would.
+  void SearchWord(const AnsiString& Word, const std::function<bool(Int64, AnsiString&&)>& Accept);
+  // The run without details (executer_verdict.cpp); nothing for a program nested too
+  // deeply to be evaluated that way, which then runs in full.
+  std::optional<bool> RunVerdict();
+  class TVerdict;
   void ExecuteBinary(Integer Code);
   void ExecuteNot();
 
@@ -74,4 +92,10 @@ private:
   Integer FNearestLength = 50;        // NEAR distance in bytes
   bool FWholeWordsOnly = false;
   bool FMatchCase = true;
+  bool FDetailsNeeded = true;
 };
+
+// Every pair r, l (r first) of R and L with |r - l| < Distance, in the order of R and
+// then of L: the positions of rcNear.
+std::vector<Integer> QelHxNearPairs(const std::vector<Integer>& R, const std::vector<Integer>& L,
+                                    Integer Distance);

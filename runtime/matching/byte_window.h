@@ -2,6 +2,7 @@
 // for the public routines. The buffered view of a stream and the fast forward scans
 // that QelHxFindInStream, the wildcard processor and the executer share.
 #pragma once
+#include <memory>
 #include <vector>
 #include "rtl/Streams.h"
 
@@ -14,6 +15,9 @@ public:
   static constexpr Int64 MaxFetch = Int64(64) * 1024 + 512;  // largest Want of Fetch
 
   explicit TByteWindow(TStream* Stream);
+  ~TByteWindow();
+  TByteWindow(const TByteWindow&) = delete;
+  TByteWindow& operator=(const TByteWindow&) = delete;
   TStream* Stream() const { return FStream; }
   Int64 Size() const { return FSize; }  // taken once; shrinks if the stream ends early
 
@@ -34,7 +38,11 @@ private:
   TStream* FStream;
   const Byte* FMemory = nullptr;  // in-place bytes of a memory stream, else null
   Int64 FSize = 0;
-  std::vector<Byte> FBuffer;      // bytes [FStart, FStart + FLength) of the stream
+  // Bytes [FStart, FStart + FLength) of the stream, in FCapacity bytes (MaxBlock, more
+  // for a longer fetch) that are not cleared; taken from the thread's spare and given
+  // back, since a search makes a window per word and per file.
+  std::unique_ptr<Byte[]> FBuffer;
+  Int64 FCapacity = 0;
   Int64 FStart = 0;
   Int64 FLength = 0;
   Int64 FBlock = 4096;            // next read size, doubling to 256 KiB

@@ -20,6 +20,9 @@ constexpr Int64 BackMargin = 4096;             // kept before a refill's positio
 constexpr Int64 ChunkCandidates = Int64(64) * 1024;  // candidates per pump
 constexpr Int64 PumpEvery = Int64(60) * 1024;  // below ChunkCandidates, so each chunk pumps
 
+// The buffer of the last window that ended on this thread, of MaxBlock bytes.
+thread_local std::unique_ptr<Byte[]> SpareBuffer;
+
 // A rough byte frequency of text, to filter on the rarest bytes of a word.
 int Frequency(Byte C) {
   static const char Letters[] = "etaoinshrdlcumwfgypbvkjxqz";
@@ -46,6 +49,10 @@ TByteWindow::TByteWindow(TStream* Stream) : FStream(Stream) {
   }
 }
 
+TByteWindow::~TByteWindow() {
+  if (FCapacity == MaxBlock && !SpareBuffer) SpareBuffer = std::move(FBuffer);
+}
+
 const Byte* TByteWindow::Fetch(Int64 Pos, Int64 Want, Int64& Avail) {
   if (Pos < 0 || Pos >= FSize) {
     Avail = 0;
@@ -58,7 +65,7 @@ const Byte* TByteWindow::Fetch(Int64 Pos, Int64 Want, Int64& Avail) {
   Int64 Need = std::min(Want, FSize - Pos);
   if (Pos < FStart || Pos + Need > FStart + FLength) Refill(Pos, Need);
   Avail = std::max<Int64>(0, FStart + FLength - Pos);
-  return Avail ? FBuffer.data() + (Pos - FStart) : nullptr;
+  return Avail ? FBuffer.get() + (Pos - FStart) : nullptr;
 }
 
 Byte TByteWindow::At(Int64 Pos) {
@@ -75,17 +82,27 @@ void TByteWindow::Refill(Int64 Pos, Int64 Need) {
   // A forward move keeps the bytes the windows share, so a scan reads each byte of
   // the stream once.
   Int64 Kept = 0;
+  if (!FBuffer && Length <= MaxBlock) {
+    FBuffer = SpareBuffer ? std::move(SpareBuffer)
+                          : std::make_unique_for_overwrite<Byte[]>(std::size_t(MaxBlock));
+    FCapacity = MaxBlock;
+  }
   if (Start >= FStart && Start < FStart + FLength) {
     Kept = std::min(FStart + FLength - Start, Length);
-    std::memmove(FBuffer.data(), FBuffer.data() + (Start - FStart), std::size_t(Kept));
+    std::memmove(FBuffer.get(), FBuffer.get() + (Start - FStart), std::size_t(Kept));
   }
-  if (Int64(FBuffer.size()) < Length) FBuffer.resize(std::size_t(Length));
+  if (FCapacity < Length) {  // a fetch longer than a block: a text of many KiB
+    auto Larger = std::make_unique_for_overwrite<Byte[]>(std::size_t(Length));
+    if (Kept > 0) std::memcpy(Larger.get(), FBuffer.get(), std::size_t(Kept));
+    FBuffer = std::move(Larger);
+    FCapacity = Length;
+  }
   FStart = Start;
   FLength = Kept;
   if (Kept < Length) {
     FStream->Seek(Start + Kept, soBeginning);
     while (FLength < Length) {
-      Int64 N = FStream->Read(FBuffer.data() + FLength, Length - FLength);
+      Int64 N = FStream->Read(FBuffer.get() + FLength, Length - FLength);
       if (N <= 0) {
         FSize = FStart + FLength;  // the stream ended before its stated size
         break;

@@ -1,0 +1,78 @@
+// Internal to the file search; include "filesearch/Qelsearchfilegrep.h".
+// The content test of one candidate file as the file search runs it: the refine
+// component's program, compiled once per template and options, run on the file's bytes.
+#pragma once
+#include <atomic>
+#include <exception>
+#include <memory>
+#include "components/Qelrefineunit.h"
+#include "language/Qelbaserefine.h"
+
+// A compiled template with the options it runs under; immutable once made, so that
+// worker threads can share it.
+struct TQelContentProgram {
+  TSegment Program;           // the refine component's program after compiling Template
+  Integer NearestLength = 50;
+  bool MatchCase = false;
+  bool WholeWordsOnly = false;
+};
+
+// Hands out the program of a refine component's current Template and options. The
+// walk calls it for every candidate; it compiles only when the template or an option
+// has changed since the last call (an event may change them mid-run), so a run costs
+// one compile instead of one per file. The compile goes through the refine
+// component's ParseTemplate, which leaves its Program and CompileLog as a search
+// would. Main thread only; compile errors reach the caller.
+class TQelContentCompiler {
+public:
+  std::shared_ptr<const TQelContentProgram> Current(TQelRefine* Refine);
+
+private:
+  std::shared_ptr<const TQelContentProgram> FProgram;  // null until the first call
+  AnsiString FTemplate;
+};
+
+enum TQelContentVerdict { cvNoMatch, cvMatch, cvOpenFailed };
+
+struct TQelContentResult {
+  TQelContentVerdict Verdict = cvNoMatch;
+  std::exception_ptr Error;   // cvOpenFailed: the EFOpenError, to raise on the main thread
+  AnsiString Message;         // cvOpenFailed: its message
+};
+
+// Runs programs on files, one file at a time, on one thread. It keeps its own copy of
+// the program and its own executer, and reads a file of up to WholeFileLimit bytes in
+// one read into a buffer it reuses; a larger file is read through positioned reads in
+// blocks, so memory stays bounded whatever the file's size.
+class TQelContentSearcher {
+public:
+  static constexpr Int64 WholeFileLimit = Int64(256) * 1024;
+
+  TQelContentSearcher();
+  ~TQelContentSearcher();
+
+  // Opens FileName (as the platform's file stream does, with its errors: a folder
+  // cannot be opened) and answers whether Program matches its contents. An open
+  // error gives cvOpenFailed; an error while reading or running gives cvNoMatch, as
+  // the refine component's stream search answers false.
+  // SizeHint, the size the walk saw (-1: unknown), only picks the way of reading: a
+  // file larger than WholeFileLimit is not read into the buffer first.
+  TQelContentResult Search(const AnsiString& FileName,
+                           const std::shared_ptr<const TQelContentProgram>& Program,
+                           Int64 SizeHint = -1);
+
+  // While *Flag is true, a read of a large file raises and the answer is cvNoMatch, so
+  // that a cancelled worker lets go of a long file at once. Null: never.
+  void SetAbortFlag(const std::atomic<bool>* Flag) { FAbort = Flag; }
+
+private:
+  bool Scan(int Handle, Int64 Head, Int64 Size);
+  bool Run(TStream* Stream);
+  void Adopt(const std::shared_ptr<const TQelContentProgram>& Program);
+
+  std::shared_ptr<const TQelContentProgram> FSource;  // what FProgram was copied from
+  TSegment FProgram;                                  // own copy of the program
+  TQelRefineExecuter FExecuter;
+  std::unique_ptr<Byte[]> FBuffer;                    // WholeFileLimit bytes once used
+  const std::atomic<bool>* FAbort = nullptr;
+};

@@ -1,0 +1,115 @@
+// The executer's run without details (TQelRefineExecuter::RunVerdict, executer.h):
+// the program as a tree, evaluated so that operands which cannot change the answer
+// are never searched. Tested by tests/runtime/language/verdict_test.cpp.
+#include "language/executer.h"
+
+namespace {
+
+// One instruction of the program as a tree node; an operand index of -1 is a missing
+// operand, which counts as no match.
+struct TNode {
+  Integer Code = rcWord;
+  AnsiString Word;     // rcWord: the operand
+  Integer Left = -1;   // binary operators: the operand pushed first; rcNot: its operand
+  Integer Right = -1;  // binary operators: the operand pushed last
+  Integer Depth = 1;
+};
+
+// Deeper trees are run in full: the evaluation recurses once per level.
+constexpr Integer MaxDepth = 2000;
+
+// Builds the tree the way a run moves the stack: the nodes, and the index of the one
+// the run would end with on top (-1: an empty stack). Cells that are not integers
+// raise EConvertError, as in a run.
+Integer BuildTree(const TSegment& Program, std::vector<TNode>& Nodes) {
+  std::vector<Integer> Stack;
+  auto Pop = [&Stack] {
+    if (Stack.empty()) return Integer(-1);
+    Integer Top = Stack.back();
+    Stack.pop_back();
+    return Top;
+  };
+  auto DepthOf = [&Nodes](Integer I) { return I < 0 ? 0 : Nodes[std::size_t(I)].Depth; };
+  for (Integer Pc = 0; Pc < Program.Count(); ++Pc) {
+    TNode N;
+    N.Code = Program.GetCode(Pc).AsInteger();
+    if (N.Code == rcWord) {
+      // A program cut off after rcWord has an empty operand: the empty word.
+      TCodeCell Operand = Program.GetCode(++Pc);
+      N.Word = Operand.IsEmpty() ? AnsiString() : Operand.AsString();
+    } else if (N.Code == rcAnd || N.Code == rcOr || N.Code == rcNear) {
+      N.Right = Pop();
+      N.Left = Pop();
+      N.Depth = 1 + std::max(DepthOf(N.Left), DepthOf(N.Right));
+    } else if (N.Code == rcNot) {
+      N.Left = Pop();
+      N.Depth = 1 + DepthOf(N.Left);
+    } else {
+      continue;  // unknown opcodes are skipped
+    }
+    Nodes.push_back(std::move(N));
+    Stack.push_back(Integer(Nodes.size()) - 1);
+  }
+  return Pop();
+}
+
+}  // namespace
+
+// Evaluates node I: its positions when Positions is set (rcNear combines them),
+// otherwise just some non-empty array for a match. Left operands go first, as in
+// the program's order.
+class TQelRefineExecuter::TVerdict {
+public:
+  TVerdict(TQelRefineExecuter& E, const std::vector<TNode>& Nodes) : FE(E), FNodes(Nodes) {}
+
+  std::vector<Integer> Eval(Integer I, bool Positions) {
+    if (I < 0) return {};
+    const TNode& N = FNodes[std::size_t(I)];
+    switch (N.Code) {
+      case rcWord: return Word(N.Word, Positions);
+      case rcNot:
+        return Eval(N.Left, false).empty() ? std::vector<Integer>{0} : std::vector<Integer>{};
+      case rcNear: {
+        std::vector<Integer> L = Eval(N.Left, true);
+        if (L.empty()) return {};
+        std::vector<Integer> R = Eval(N.Right, true);
+        return R.empty() ? R : QelHxNearPairs(R, L, FE.FNearestLength);
+      }
+      default: return Binary(N, Positions);
+    }
+  }
+
+private:
+  std::vector<Integer> Binary(const TNode& N, bool Positions) {
+    std::vector<Integer> L = Eval(N.Left, Positions);
+    // The answer is settled by the left side: AND fails, or OR matches and no one
+    // wants the right side's positions.
+    if (N.Code == rcAnd && L.empty()) return L;
+    if (N.Code == rcOr && !L.empty() && !Positions) return L;
+    std::vector<Integer> R = Eval(N.Right, Positions);
+    if (N.Code == rcAnd && R.empty()) return R;
+    R.insert(R.end(), L.begin(), L.end());  // the right side's positions first
+    return R;
+  }
+
+  std::vector<Integer> Word(const AnsiString& W, bool Positions) {
+    std::vector<Integer> Found;
+    FE.SearchWord(W, [&](Int64 P, AnsiString&&) {
+      Found.push_back(Integer(Cardinal(P)));
+      return Positions;
+    });
+    return Found;
+  }
+
+  TQelRefineExecuter& FE;
+  const std::vector<TNode>& FNodes;
+};
+
+std::optional<bool> TQelRefineExecuter::RunVerdict() {
+  std::vector<TNode> Nodes;
+  const Integer Top = BuildTree(*FProgram, Nodes);
+  if (Top >= 0 && Nodes[std::size_t(Top)].Depth > MaxDepth) return std::nullopt;
+  std::vector<Integer> Result = TVerdict(*this, Nodes).Eval(Top, false);
+  FResult = Result.empty() ? TCodeCell() : TCodeCell::Array(std::move(Result));
+  return FResult.IsArray();
+}

@@ -1,0 +1,164 @@
+// The file search component's parallel mode: the same hits in the same order for any
+// Workers, open errors, Cancel and destruction from OnFound with tests pending.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include "filesearch/Qelsearchfilegrep.h"
+#include "runtime/filesearch/parallel_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace parallel_support;
+
+// A tree of nested folders with a few hundred files, some with the words planted.
+void BuildTree(const TScratch& Scratch) {
+  std::mt19937 Rng(5);
+  for (int I = 0; I < 300; ++I) {
+    std::string Dir = "d" + std::to_string(I % 7) + "/e" + std::to_string(I % 3) + "/";
+    if (I % 5 == 0) Dir = "d" + std::to_string(I % 4) + "/";
+    const std::string Ext = I % 4 == 0 ? ".log" : ".txt";
+    const std::size_t Size = I % 23 == 0 ? 400000 : 100 + Rng() % 5000;
+    const char* Plant = I % 6 == 0 ? "quince" : I % 6 == 1 ? "quince lime" : "";
+    Scratch.File(Dir + "f" + std::to_string(I) + Ext, Text(Rng, Size, Plant, Size / 3));
+  }
+}
+
+struct THits {
+  std::vector<std::string> Found;   // OnFound, in order
+  std::vector<std::string> Errors;  // OnFileError, in order
+  std::vector<std::string> Ends;
+};
+
+THits Search(const TScratch& Scratch, Integer Workers, const AnsiString& Expression,
+             const AnsiString& Masks, bool Threaded = false) {
+  TQelSearchFileGrep Grep(nullptr);
+  THits H;
+  Grep.SetThreadedSearch(Threaded);
+  Grep.SetWorkers(Workers);
+  Grep.SetDirs(Scratch.Dir() + "d1;" + Scratch.Dir());
+  Grep.SetFileMasks(Masks);
+  Grep.SetSearchString(Expression);
+  Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord R) {
+    H.Found.push_back(R->Dir + R->FileName);
+  });
+  Grep.OnFileError = TQelHxOnFileErrorEvent(
+      nullptr, [&](TObject*, const AnsiString& File, const AnsiString&, bool& Continue) {
+        H.Errors.push_back(File);
+        Continue = true;
+      });
+  Grep.OnCancel = TNotifyEvent(nullptr, [&](TObject*) { H.Ends.push_back("cancel"); });
+  Grep.OnFinished = TNotifyEvent(nullptr, [&](TObject*) { H.Ends.push_back("finished"); });
+  Grep.OnEnd = TNotifyEvent(nullptr, [&](TObject*) { H.Ends.push_back("end"); });
+  Grep.Execute();
+  // Threaded, the search runs here as the worker's synchronised calls are pumped.
+  while (Threaded && (H.Ends.size() < 2 || TQelSSearchThread::LiveCount() > 0))
+    CheckSynchronize(10);
+  EXPECT_EQ(Grep.FoundList()->Items(), H.Found);
+  return H;
+}
+
+TEST(ParallelGrep, SameHitsInSameOrderForAnyWorkers) {
+  TScratch Scratch;
+  BuildTree(Scratch);
+  fs::create_symlink(Scratch.Path("nowhere"), Scratch.Path("d2/broken.txt"));
+  const struct { const char* Expression; const char* Masks; } Cases[] = {
+      {"quince", "*"},
+      {"quince AND NOT \"quince lime\"", "*.txt;*.log"},
+      {"quince NEAR lime", "*.log"},
+      {"apple", "*.t?t"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Expression);
+    const THits Serial = Search(Scratch, 1, C.Expression, C.Masks);
+    EXPECT_FALSE(Serial.Found.empty());
+    for (Integer Workers : {2, 4, 9, -4}) {
+      SCOPED_TRACE(Workers);  // negative: that many workers under the threaded search
+      const THits Parallel =
+          Search(Scratch, std::abs(Workers), C.Expression, C.Masks, Workers < 0);
+      EXPECT_EQ(Parallel.Found, Serial.Found);
+      EXPECT_EQ(Parallel.Errors, Serial.Errors);
+      EXPECT_EQ(Parallel.Ends, (std::vector<std::string>{"finished", "end"}));
+    }
+  }
+}
+
+// An unhandled open error leaves the search at that file in both modes: the hits
+// before it are reported, nothing after it, and no end event fires.
+TEST(ParallelGrep, UnhandledOpenErrorLeavesAtTheSameFile) {
+  TScratch Scratch;
+  BuildTree(Scratch);
+  fs::create_symlink(Scratch.Path("nowhere"), Scratch.Path("d1/e1/broken.txt"));
+  std::vector<std::string> Before;
+  for (Integer Workers : {1, 4}) {
+    SCOPED_TRACE(Workers);
+    TQelSearchFileGrep Grep(nullptr);
+    std::vector<std::string> Found;
+    Grep.SetThreadedSearch(false);
+    Grep.SetWorkers(Workers);
+    Grep.SetDirs(Scratch.Dir() + "d1;" + Scratch.Dir());
+    Grep.SetFileMasks("*");
+    Grep.SetSearchString("quince");
+    Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord R) {
+      Found.push_back(R->FileName);
+    });
+    bool Ended = false;
+    Grep.OnEnd = TNotifyEvent(nullptr, [&](TObject*) { Ended = true; });
+    EXPECT_THROW(Grep.Execute(), EFOpenError);
+    EXPECT_FALSE(Ended);
+    EXPECT_FALSE(Found.empty());
+    if (Workers == 1) Before = Found; else EXPECT_EQ(Found, Before);
+  }
+}
+
+// Cancel from OnFound stops the reports at once: the hits are the first ones of the
+// full run, and OnCancel and OnEnd follow.
+TEST(ParallelGrep, CancelFromOnFoundStopsTheReports) {
+  TScratch Scratch;
+  BuildTree(Scratch);
+  const THits All = Search(Scratch, 1, "quince", "*");
+  ASSERT_GT(All.Found.size(), 10u);
+  for (Integer Workers : {1, 4}) {
+    SCOPED_TRACE(Workers);
+    TQelSearchFileGrep Grep(nullptr);
+    std::vector<std::string> Found, Ends;
+    Grep.SetThreadedSearch(false);
+    Grep.SetWorkers(Workers);
+    Grep.SetDirs(Scratch.Dir() + "d1;" + Scratch.Dir());
+    Grep.SetFileMasks("*");
+    Grep.SetSearchString("quince");
+    Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord R) {
+      Found.push_back(R->Dir + R->FileName);
+      if (Found.size() == 5) Grep.Cancel();
+    });
+    Grep.OnCancel = TNotifyEvent(nullptr, [&](TObject*) { Ends.push_back("cancel"); });
+    Grep.OnEnd = TNotifyEvent(nullptr, [&](TObject*) { Ends.push_back("end"); });
+    Grep.Execute();
+    EXPECT_EQ(Found, std::vector<std::string>(All.Found.begin(), All.Found.begin() + 5));
+    EXPECT_EQ(Ends, (std::vector<std::string>{"cancel", "end"}));
+    EXPECT_FALSE(Grep.Cancelled());
+  }
+}
+
+// Destroyed from its own OnFound with tests still pending, the component lets the run
+// end without touching what is gone.
+TEST(ParallelGrep, DestroyedFromOnFound) {
+  TScratch Scratch;
+  BuildTree(Scratch);
+  auto* Grep = new TQelSearchFileGrep(nullptr);
+  int Found = 0;
+  Grep->SetThreadedSearch(false);
+  Grep->SetWorkers(4);
+  Grep->SetDirs(Scratch.Dir());
+  Grep->SetFileMasks("*");
+  Grep->SetSearchString("quince");
+  Grep->OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord) {
+    if (++Found == 3) delete Grep;
+  });
+  Grep->Execute();
+  EXPECT_EQ(Found, 3);
+}
+
+}  // namespace
