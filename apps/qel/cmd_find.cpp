@@ -3,10 +3,12 @@
 // Tested by tests/apps/qel/qel_cli_test.cpp.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <thread>
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 #include "cli_support.h"
@@ -37,6 +39,10 @@ void AddSearchOptions(CLI::App* Cmd, TFindSettings& S) {
   Cmd->add_option("--near", S.Near, "Greatest distance in bytes (exclusive) between the words of a NEAR")
       ->capture_default_str();
   Cmd->add_flag("--threaded", S.Threaded, "Run the search through the component's worker thread");
+  Cmd->add_option("-j,--jobs", S.Jobs,
+                  "Test file contents on N threads (default: one per core); the hits come in "
+                  "the same order for every N, and 1 tests each file as the walk meets it")
+      ->check(CLI::Range(1, 1024));
   Cmd->add_flag("--json", S.Json, "One JSON object per hit instead of its path");
   CLI::Option* On = Cmd->add_flag("--progress", S.ProgressOn,
                                   "Show directories and files examined and hits on one updating "
@@ -123,6 +129,7 @@ void Configure(TQelSearchFileGrep& Grep, const TFindSettings& S) {
   Grep.SetResultValues(S.Json ? TQelHxResults(0x7F) : TQelHxResults(QelHxBit(srsDir) | QelHxBit(srsFilename)));
   Grep.SetInternalFoundList(false);  // hits are printed as they come, not collected
   Grep.SetThreadedSearch(S.Threaded);
+  Grep.SetWorkers(S.Jobs > 0 ? S.Jobs : Integer(std::max(1u, std::thread::hardware_concurrency())));
 }
 
 nlohmann::ordered_json RecordToJson(const TQelHxFileRecord& R) {

@@ -36,6 +36,7 @@ struct TFindSettings : TExprSettings {
   bool WholeWords = false;
   Integer Near = 50;
   bool Threaded = false;
+  int Jobs = 0;                  // content-test threads; 0: one per core
   bool Json = false;
   bool ProgressOn = false;       // neither: when standard error is a terminal
   bool ProgressOff = false;

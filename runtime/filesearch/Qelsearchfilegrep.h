@@ -186,6 +186,13 @@ public:
   void SetThreadPriority(TThreadPriority Value);
   bool RecurseSubDirs() const { return FRecurseSubDirs; }
   void SetRecurseSubDirs(bool Value) { FRecurseSubDirs = Value; }
+  // Worker threads for the content tests (public, not streamed). 1, the default, tests
+  // each candidate on the walking thread as it is met. With N > 1 the walk and every
+  // event still run on that thread, but the candidates' contents are tested on N
+  // workers: OnFound and the found list keep the walk order, while OnDirChange and
+  // OnFileChange may run ahead of the pending tests. Values below 1 count as 1.
+  Integer Workers() const { return FWorkers; }
+  void SetWorkers(Integer Value) { FWorkers = Value < 1 ? 1 : Value; }
   // Copies Value into the date object of Index (0 created after ... 5 modified before).
   void SetDateTime(Integer Index, const TQelHxDateTime* Value);
   void SetAccessedAfter(const TQelHxDateTime* V) { SetDateTime(2, V); }
@@ -230,6 +237,7 @@ private:
   TThreadPriority FThreadPriority = tpNormal;
   TQelHxResults FResultValues = QelHxBit(srsDir) | QelHxBit(srsFilename);
   TQelHxCheckDates FCheckDates = 0;
+  Integer FWorkers = 1;                  // content-test threads; 1: none besides the walk
   TQelSSearchThread* FThread = nullptr;  // the running worker, or null
   TQelRefine* FRefine = nullptr;         // owned (also as owned component)
   std::shared_ptr<TQelGrepRun> FRun;     // state of the running search, or null

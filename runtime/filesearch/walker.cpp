@@ -6,10 +6,12 @@
 #include <sys/sysmacros.h>
 
 #include <algorithm>
+#include <deque>
 #include <set>
 #include <utility>
 #include <vector>
 #include "filesearch/grep_internal.h"
+#include "filesearch/parallel_content.h"
 #include "matching/Qelstrsupp.h"
 #include "rtl/Application.h"
 
@@ -41,6 +43,23 @@ TDateTime FileTimeToDate(const TFileTime& Local) {
 
 using TDirId = std::pair<std::uint64_t, std::uint64_t>;  // device, inode
 
+// What the report of an accepted entry needs, kept while its content test is pending.
+struct TCandidate {
+  AnsiString Path;            // the folder, with its trailing delimiter
+  AnsiString Name;
+  Int64 Size = 0;
+  Integer Attr = 0;
+  TFileTime Times[3];         // creation, last access, last write (UTC)
+};
+
+enum TAcceptance { acRejected, acAccepted, acPending };
+
+// The parallel mode lets the walk run this many content tests per worker ahead of
+// the reports.
+constexpr Integer PendingPerWorker = 16;
+// How long the walk waits for a worker's answer before it pumps the host's events.
+constexpr int AnswerWaitMs = 20;
+
 }  // namespace
 
 // One run of GrepFiles: its parameters, the folders walked so far and the record.
@@ -58,18 +77,26 @@ public:
 
   // False once the component has been destroyed by one of the events.
   bool Alive() const { return !R->Destroyed; }
+  // With Workers > 1 and a template, content tests run on that many worker threads.
+  void StartWorkers(Integer Workers);
   void WalkTop(const AnsiString& Dir);
+  // Reports the answers still pending, in walk order; false when the walk ended
+  // (cancelled, or the component is gone). Ends the workers either way.
+  bool Finish();
 
 private:
   void Walk(const AnsiString& Path);
   bool WalkMask(const AnsiString& Path, const AnsiString& Mask);
   void WalkSubDirs(const AnsiString& Path);
   bool FirstVisit(const TDirId& Id) { return Visited.insert(Id).second; }
-  bool Accepts(const TSearchRec& Entry, const AnsiString& Path);
+  TAcceptance Accepts(const TSearchRec& Entry, const AnsiString& Path);
   bool DatesAccept(const TFileTime (&Local)[3]) const;
-  void Report(const TSearchRec& Entry, const AnsiString& Path);
+  TCandidate Candidate(const TSearchRec& Entry, const AnsiString& Path) const;
+  void Report(const TCandidate& Entry);
   bool TemplateCompiles();
-  bool TestContents(const AnsiString& FileName);
+  bool TestContents(const AnsiString& FileName, Int64 Size);
+  bool Accept(const TQelContentResult& Answer, const AnsiString& FileName);
+  bool ReportAnswers(bool All);
 
   TQelSearchFileGrep* G;
   std::shared_ptr<TQelGrepRun> R;
@@ -80,7 +107,15 @@ private:
   bool CheckedCase = false;
   bool CheckedValid = false;
   bool Checked = false;
+  TQelContentCompiler Compiler;   // the refine component's program, compiled once per change
+  TQelContentSearcher Searcher;   // content tests on this thread
+  std::unique_ptr<TQelParallelContent> Pool;  // content tests on workers, or null
+  std::deque<TCandidate> Pending; // entries whose answer the pool owes, in walk order
 };
+
+void TQelSearchFileGrep::TWalker::StartWorkers(Integer Workers) {
+  if (Workers > 1 && !Template.empty()) Pool = std::make_unique<TQelParallelContent>(Workers);
+}
 
 void TQelSearchFileGrep::TWalker::WalkTop(const AnsiString& Dir) {
   const AnsiString Path = QelHxSlashAdd(Dir);
@@ -112,20 +147,23 @@ bool TQelSearchFileGrep::TWalker::WalkMask(const AnsiString& Path, const AnsiStr
     Record = TQelHxFileRecord();
     G->OnFileChange(G, Entry.Name);
     if (!Alive()) return false;
-    const bool Accepted = Accepts(Entry, Path);
+    const TAcceptance Accepted = Accepts(Entry, Path);
     if (!Alive()) return false;
-    if (Accepted) {
-      Report(Entry, Path);
+    if (Accepted == acAccepted) {
+      Report(Candidate(Entry, Path));
       if (!Alive()) return false;
     }
+    if (Pool && !ReportAnswers(false)) { FindClose(Entry); return false; }
   }
   FindClose(Entry);
+  if (Pool) Pool->Flush();  // the folder's last candidates need not wait for more
   return true;
 }
 
 void TQelSearchFileGrep::TWalker::WalkSubDirs(const AnsiString& Path) {
   TSearchRec Entry;
-  for (Integer Found = FindFirst(Path + "*.*", faDirectory | faHidden | faSysFile, Entry);
+  // Only folders matter here: the enumeration passes over the files unexamined.
+  for (Integer Found = FindFirstDirectory(Path + "*.*", faDirectory | faHidden | faSysFile, Entry);
        Found == 0; Found = FindNext(Entry)) {
     if ((Entry.Attr & faDirectory) != 0 && !IsDotEntry(Entry.Name) &&
         FirstVisit({Entry.FindData.nDevice, Entry.FindData.nInode})) {
@@ -137,20 +175,29 @@ void TQelSearchFileGrep::TWalker::WalkSubDirs(const AnsiString& Path) {
   FindClose(Entry);
 }
 
-bool TQelSearchFileGrep::TWalker::Accepts(const TSearchRec& Entry, const AnsiString& Path) {
-  if (Entry.Size < MinSize || (MaxSize != 0 && Entry.Size > MaxSize)) return false;
-  if (IsDotEntry(Entry.Name)) return false;
+TAcceptance TQelSearchFileGrep::TWalker::Accepts(const TSearchRec& Entry,
+                                                const AnsiString& Path) {
+  if (Entry.Size < MinSize || (MaxSize != 0 && Entry.Size > MaxSize)) return acRejected;
+  if (IsDotEntry(Entry.Name)) return acRejected;
   if (Attr != 63) {
     for (Integer Bit : {faArchive, faReadOnly, faSysFile, faHidden})
-      if ((Attr & Bit) != 0 && (Entry.Attr & Bit) == 0) return false;
+      if ((Attr & Bit) != 0 && (Entry.Attr & Bit) == 0) return acRejected;
   }
-  FileTimeToLocalFileTime(Entry.FindData.ftCreationTime, LocalTimes[0]);
-  FileTimeToLocalFileTime(Entry.FindData.ftLastAccessTime, LocalTimes[1]);
-  FileTimeToLocalFileTime(Entry.FindData.ftLastWriteTime, LocalTimes[2]);
-  if (!DatesAccept(LocalTimes)) return false;
-  if (Template.empty()) return true;
-  if ((Entry.Attr & faDirectory) != 0) return false;
-  return TestContents(Path + Entry.Name);
+  // Local times cost a time-zone lookup each: taken here only when a date criterion
+  // needs them, and for the record only when it asks for them.
+  if (std::any_of(std::begin(Dates), std::end(Dates), [](TDateTime D) { return D > 0; })) {
+    FileTimeToLocalFileTime(Entry.FindData.ftCreationTime, LocalTimes[0]);
+    FileTimeToLocalFileTime(Entry.FindData.ftLastAccessTime, LocalTimes[1]);
+    FileTimeToLocalFileTime(Entry.FindData.ftLastWriteTime, LocalTimes[2]);
+    if (!DatesAccept(LocalTimes)) return acRejected;
+  }
+  if (Template.empty()) return acAccepted;
+  if ((Entry.Attr & faDirectory) != 0) return acRejected;
+  if (!Pool) return TestContents(Path + Entry.Name, Entry.Size) ? acAccepted : acRejected;
+  if (!TemplateCompiles()) return acRejected;
+  Pool->Submit(Path + Entry.Name, Compiler.Current(Refine), Entry.Size);
+  Pending.push_back(Candidate(Entry, Path));
+  return acPending;
 }
 
 // Even dates are "after" bounds, odd ones "before"; pairs are created, accessed,
@@ -166,14 +213,34 @@ bool TQelSearchFileGrep::TWalker::DatesAccept(const TFileTime (&Local)[3]) const
   return true;
 }
 
-void TQelSearchFileGrep::TWalker::Report(const TSearchRec& Entry, const AnsiString& Path) {
+TCandidate TQelSearchFileGrep::TWalker::Candidate(const TSearchRec& Entry,
+                                                 const AnsiString& Path) const {
+  TCandidate C;
+  C.Path = Path;
+  C.Name = Entry.Name;
+  C.Size = Entry.Size;
+  C.Attr = Entry.Attr;
+  C.Times[0] = Entry.FindData.ftCreationTime;
+  C.Times[1] = Entry.FindData.ftLastAccessTime;
+  C.Times[2] = Entry.FindData.ftLastWriteTime;
+  return C;
+}
+
+void TQelSearchFileGrep::TWalker::Report(const TCandidate& Entry) {
+  const AnsiString& Path = Entry.Path;
+  Record = TQelHxFileRecord();
   const TQelHxResults Want = G->FResultValues;
   if (QelHxInSet(Want, srsDir)) Record.Dir = Path;
   if (QelHxInSet(Want, srsFilename)) Record.FileName = Entry.Name;
   if (QelHxInSet(Want, srsSize)) Record.Size = Entry.Size;
-  if (QelHxInSet(Want, srsCreateDate)) Record.CreateDate = FileTimeToDate(LocalTimes[0]);
-  if (QelHxInSet(Want, srsLastAccessDate)) Record.LastAccessDate = FileTimeToDate(LocalTimes[1]);
-  if (QelHxInSet(Want, srsLastModifiedDate)) Record.LastModifiedDate = FileTimeToDate(LocalTimes[2]);
+  const TQelHxResult Dated[3] = {srsCreateDate, srsLastAccessDate, srsLastModifiedDate};
+  TDateTime* Field[3] = {&Record.CreateDate, &Record.LastAccessDate, &Record.LastModifiedDate};
+  for (int I = 0; I < 3; ++I) {
+    if (!QelHxInSet(Want, Dated[I])) continue;
+    TFileTime Local;
+    FileTimeToLocalFileTime(Entry.Times[I], Local);
+    *Field[I] = FileTimeToDate(Local);
+  }
   if (QelHxInSet(Want, srsAttr)) {
     static const std::pair<Integer, char> Letters[] = {
         {faReadOnly, 'r'}, {faArchive, 'a'}, {faSysFile, 's'},
@@ -206,19 +273,54 @@ bool TQelSearchFileGrep::TWalker::TemplateCompiles() {
 // The content test of one candidate file: the whole decision for one path, so that a
 // parallel mode can take over this step alone. A file that cannot be opened goes to
 // OnFileError; unhandled, the error leaves the search.
-bool TQelSearchFileGrep::TWalker::TestContents(const AnsiString& FileName) {
+bool TQelSearchFileGrep::TWalker::TestContents(const AnsiString& FileName, Int64 Size) {
   if (!TemplateCompiles()) return false;
-  std::unique_ptr<TFileStream> File;
-  try {
-    File = std::make_unique<TFileStream>(FileName, fmOpenRead);
-  } catch (const EFOpenError& Error) {
-    bool Continue = false;
-    if (G->OnFileError.Assigned()) G->OnFileError(G, FileName, Error.Message(), Continue);
-    if (Continue || !Alive()) return false;
-    throw;
+  return Accept(Searcher.Search(FileName, Compiler.Current(Refine), Size), FileName);
+}
+
+// Whether a content test's answer accepts the file. A file that could not be opened
+// goes to OnFileError; unhandled, the open error leaves the search.
+bool TQelSearchFileGrep::TWalker::Accept(const TQelContentResult& Answer,
+                                         const AnsiString& FileName) {
+  if (Answer.Verdict != cvOpenFailed) return Answer.Verdict == cvMatch;
+  bool Continue = false;
+  if (G->OnFileError.Assigned()) G->OnFileError(G, FileName, Answer.Message, Continue);
+  if (Continue || !Alive()) return false;
+  std::rethrow_exception(Answer.Error);
+}
+
+// Takes the workers' answers in walk order and reports the accepted entries: those
+// ready, and more while the walk is too far ahead (All: every one). Waits pump the
+// host's events, so the interface and Cancel stay live.
+bool TQelSearchFileGrep::TWalker::ReportAnswers(bool All) {
+  const Integer Ahead = PendingPerWorker * Pool->Workers();
+  while (!Pending.empty()) {
+    if (G->CancelRequested()) return false;
+    const bool Wait = All || Integer(Pending.size()) > Ahead;
+    TQelContentResult Answer;
+    if (!Pool->Next(Answer, Wait ? AnswerWaitMs : 0)) {
+      if (!Wait) return true;
+      Application->ProcessMessages();
+      if (!Alive()) return false;
+      continue;
+    }
+    TCandidate Entry = std::move(Pending.front());
+    Pending.pop_front();
+    const bool Accepted = Accept(Answer, Entry.Path + Entry.Name);
+    if (!Alive()) return false;
+    if (Accepted) {
+      Report(Entry);
+      if (!Alive()) return false;
+    }
   }
-  TQelRefineDetail Details;
-  return Refine->SearchTemplateInStream(File.get(), Details);
+  return true;
+}
+
+bool TQelSearchFileGrep::TWalker::Finish() {
+  const bool Going = !Pool || (Alive() && ReportAnswers(true));
+  Pool.reset();
+  Pending.clear();
+  return Going;
 }
 
 void TQelSearchFileGrep::GrepFiles(const AnsiString& Dirs, const AnsiString& FileMasks,
@@ -243,11 +345,14 @@ void TQelSearchFileGrep::GrepFiles(const AnsiString& Dirs, const AnsiString& Fil
   Walker.Template = Refine->MatchCase() ? Template : UpperCase(Template);
   Walker.Masks = SplitList(FileMasks);
   try {
+    Walker.StartWorkers(FWorkers);
     for (const AnsiString& Dir : SplitList(Dirs)) {
       if (CancelRequested() && FThread != nullptr) continue;
       Walker.WalkTop(Dir);
       if (!Walker.Alive()) return;
     }
+    Walker.Finish();
+    if (!Walker.Alive()) return;
   } catch (...) {
     // The error leaves the search, but the component goes back to idle first so that
     // Execute and Cancel keep working.

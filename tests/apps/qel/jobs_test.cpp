@@ -1,0 +1,88 @@
+// qel find and qel grep with --jobs: the same output in the same order for any number
+// of content-test threads, and the option's bad values.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class QelJobsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string Pattern = (fs::temp_directory_path() / "qelhx-jobs-XXXXXX").string();
+    Dir = mkdtemp(Pattern.data());
+    // Nested folders of small files and a few large ones, the words in some of them.
+    std::mt19937 Rng(17);
+    const char* const Words[] = {"fox", "hound", "cat", "Fox", "field", "hounds"};
+    for (int I = 0; I < 240; ++I) {
+      const fs::path File = fs::path(Dir) / "tree" / ("d" + std::to_string(I % 6)) /
+                            ("e" + std::to_string(I % 4)) / ("f" + std::to_string(I) + ".txt");
+      fs::create_directories(File.parent_path());
+      std::string Text;
+      const std::size_t Size = I % 29 == 0 ? 300000 : 50 + Rng() % 4000;
+      while (Text.size() < Size) Text += std::string(Words[Rng() % 6]) + (Rng() % 5 ? " " : "\n");
+      if (I % 5 == 0) Text.insert(Text.size() / 2, " badger ");
+      std::ofstream(File, std::ios::binary) << Text;
+    }
+  }
+  void TearDown() override { fs::remove_all(Dir); }
+
+  // Runs qel with Args in the scratch folder; standard output, or the exit code on
+  // failure.
+  std::pair<int, std::string> Qel(const std::vector<std::string>& Args) {
+    std::string Cmd = "cd '" + Dir + "' && '" QEL_BINARY "'";
+    for (const std::string& A : Args) Cmd += " '" + A + "'";
+    Cmd += " >out 2>err";
+    const int Status = std::system(Cmd.c_str());
+    std::ifstream In(Dir + "/out", std::ios::binary);
+    return {WIFEXITED(Status) ? WEXITSTATUS(Status) : -1,
+            std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>())};
+  }
+
+  std::string Dir;
+};
+
+TEST_F(QelJobsTest, SameOutputInSameOrderForAnyJobs) {
+  const std::vector<std::vector<std::string>> Commands = {
+      {"grep", "badger", "tree"},
+      {"grep", "--match-case", "fox AND NOT badger", "tree"},
+      {"grep", "--whole-words", "hound NEAR badger", "tree/d1", "tree/d3"},
+      {"find", "tree", "-e", "badger OR cat", "-m", "f1*"},
+  };
+  for (const auto& Command : Commands) {
+    SCOPED_TRACE(Command[1]);
+    auto Serial = Command;
+    Serial.push_back("--jobs");
+    Serial.push_back("1");
+    const auto [Code, Expected] = Qel(Serial);
+    ASSERT_EQ(Code, 0);
+    ASSERT_FALSE(Expected.empty());
+    for (const std::string Jobs : {"2", "7", ""}) {
+      SCOPED_TRACE(Jobs);
+      auto Parallel = Command;
+      if (!Jobs.empty()) {
+        Parallel.push_back("-j");
+        Parallel.push_back(Jobs);
+      }
+      EXPECT_EQ(Qel(Parallel), std::make_pair(0, Expected));
+    }
+  }
+}
+
+TEST_F(QelJobsTest, JobsMustBePositive) {
+  for (const char* Bad : {"0", "-3", "many"}) {
+    SCOPED_TRACE(Bad);
+    EXPECT_EQ(Qel({"grep", "--jobs", Bad, "fox", "tree"}), std::make_pair(2, std::string()));
+  }
+}
+
+}  // namespace
