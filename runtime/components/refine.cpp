@@ -32,11 +32,7 @@ bool TQelRefine::ParseTemplate(const AnsiString& Expression) {
   auto Stream = std::make_unique<TYVCLStream>();
   auto Lex = std::make_unique<TQelREFINELEXLex>(Stream.get());
   auto Parser = std::make_unique<TQelREFINEParser>(Lex.get());
-  static const char Terminator[3] = {'\n', '\0', '\0'};
-  TMemoryStream* Input = Stream->InputStream();
-  Input->Write(Source.data(), Int64(Source.size()));
-  Input->Write(Terminator, sizeof Terminator);
-  Input->SetPosition(0);
+  QelHxWriteExpression(Stream.get(), Source);
   const bool Correct = Parser->yyparse() == 0;
   Stream->SaveToStrings(FCompileLog);
   FProgram->AddSegment(Parser->OutputSegment());

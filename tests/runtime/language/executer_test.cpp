@@ -231,23 +231,13 @@ TEST(Executer, ReadsTheTextOncePerWord) {
 
 TEST(Executer, RandomProgramsMatchReference) {
   std::mt19937 Rng(4242);
-  const char* Words[] = {"a", "ab", "A", "B", "b a", "a*", "?b", "*", "A?", "*B", ""};
+  const char* const Words[] = {"a", "ab", "A", "B", "b a", "a*", "?b", "*", "A?", "*B", ""};
   const TAnsiCodePage Saved = GetAnsiCodePage();
   for (int Round = 0; Round < 3000; ++Round) {
     SetAnsiCodePage(Round % 2 ? cpUtf8 : cpWindows1252);
     AnsiString Text;
     for (std::size_t I = Rng() % 24; I > 0; --I) Text += "aAbB .\xA6"[Rng() % 7];
-    TSegment P;
-    for (std::size_t I = Rng() % 9; I > 0; --I) {
-      unsigned K = Rng() % 12;
-      if (K < 6) {
-        P.AddCode(TCodeCell::Int(rcWord));
-        P.AddCode(TCodeCell::Str(Words[Rng() % std::size(Words)]));
-      } else {
-        P.AddCode(TCodeCell::Int(Integer(K) - 5));  // 1..6: the operators and two unknowns
-      }
-    }
-    if (Rng() % 10 == 0) P.AddCode(TCodeCell::Int(rcWord));
+    TSegment P = RandomProgram(Rng, Words, 9);
     TOptions O{bool(Rng() % 2), bool(Rng() % 2), Integer(Rng() % 6)};
     TRun Ref = RunReference(P, Text, O);
     TTrickleStream S(Text, 1 + Rng() % 5);

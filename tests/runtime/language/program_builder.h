@@ -4,6 +4,8 @@
 // its operand.
 #pragma once
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
 #include "language/Qelbaserefine.h"
 
@@ -34,5 +36,24 @@ inline TSegment BuildProgram(const AnsiString& Source) {
     P.AddCode(TCodeCell::Int(rcWord));
     P.AddCode(TCodeCell::Str(Word));
   }
+  return P;
+}
+
+// A random program of up to MaxCells - 1 instructions over Words: rcWord with a
+// word, the four operators and two unknown opcodes, sometimes ending in an rcWord
+// without its operand. Malformed programs are the point.
+template <std::size_t N>
+TSegment RandomProgram(std::mt19937& Rng, const char* const (&Words)[N], unsigned MaxCells) {
+  TSegment P;
+  for (std::size_t I = Rng() % MaxCells; I > 0; --I) {
+    unsigned K = Rng() % 12;
+    if (K < 6) {
+      P.AddCode(TCodeCell::Int(rcWord));
+      P.AddCode(TCodeCell::Str(Words[Rng() % N]));
+    } else {
+      P.AddCode(TCodeCell::Int(Integer(K) - 5));  // 1..6: the operators and two unknowns
+    }
+  }
+  if (Rng() % 10 == 0) P.AddCode(TCodeCell::Int(rcWord));
   return P;
 }

@@ -30,23 +30,13 @@ std::pair<bool, bool> RunProgram(const TSegment& P, TStream* Stream, TOptions O,
 
 TEST(Verdict, RandomProgramsAnswerAsAFullRun) {
   std::mt19937 Rng(808);
-  const char* Words[] = {"a", "ab", "A", "B", "b a", "a*", "?b", "*", "A?", "*B", "", "\1"};
+  const char* const Words[] = {"a", "ab", "A", "B", "b a", "a*", "?b", "*", "A?", "*B", "", "\1"};
   const TAnsiCodePage Saved = GetAnsiCodePage();
   for (int Round = 0; Round < 4000; ++Round) {
     SetAnsiCodePage(Round % 2 ? cpUtf8 : cpWindows1252);
     AnsiString Text;
     for (std::size_t I = Rng() % 40; I > 0; --I) Text += "aAbB .\xA6"[Rng() % 7];
-    TSegment P;
-    for (std::size_t I = Rng() % 12; I > 0; --I) {
-      unsigned K = Rng() % 12;
-      if (K < 6) {
-        P.AddCode(TCodeCell::Int(rcWord));
-        P.AddCode(TCodeCell::Str(Words[Rng() % std::size(Words)]));
-      } else {
-        P.AddCode(TCodeCell::Int(Integer(K) - 5));  // 1..6: the operators and two unknowns
-      }
-    }
-    if (Rng() % 10 == 0) P.AddCode(TCodeCell::Int(rcWord));
+    TSegment P = RandomProgram(Rng, Words, 12);
     const TOptions O{bool(Rng() % 2), bool(Rng() % 2), Integer(Rng() % 6)};
     TTrickleStream Full(Text, 1 + Rng() % 5), Short(Text, 1 + Rng() % 5);
     const auto Verdict = RunProgram(P, &Short, O, false);
