@@ -80,6 +80,7 @@ public:
   // Reports the expression, restarts the 100 ms rebuild timer, enables Evaluate for
   // a non-empty text.
   void UpdateBuilder();
+  void UpdateEvaluateButton();
   // The enabling rules of the tree page's buttons.
   void UpdateBtn();
   void AddSearchString(const AnsiString& S);

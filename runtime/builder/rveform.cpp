@@ -99,7 +99,13 @@ void TQelRVEForm::UpdateBuilder() {
   // Restarting the count makes a burst of changes lead to one rebuild.
   UpdateTimer->SetEnabled(false);
   UpdateTimer->SetEnabled(true);
-  if (EvaluateButton->Visible()) EvaluateButton->SetEnabled(!SearchMemo->Text().empty());
+  UpdateEvaluateButton();
+}
+
+// Evaluate checks what OK would store, so it is enabled from that same text: in tree
+// mode, once something was built there, the tree's expression and not the memo's.
+void TQelRVEForm::UpdateEvaluateButton() {
+  if (EvaluateButton->Visible()) EvaluateButton->SetEnabled(!ExpressionText().empty());
 }
 
 void TQelRVEForm::UpdateTimerTimer(TObject*) {

@@ -202,6 +202,7 @@ void TQelRVEForm::ChangedSS() {
 void TQelRVEForm::TreeChanged() {
   FTreeEdited = !FSimpleInterface;
   ChangedSS();
+  UpdateEvaluateButton();
 }
 
 // In tree mode the memo keeps the text the dialog was opened with; once the user has

@@ -205,6 +205,21 @@ TEST_F(DialogTest, EvaluateInTreeModeChecksTheBuiltExpression) {
   EXPECT_EQ(Boxes.Requests[1].Type, mtInformation);
 }
 
+// With an empty template, what is built in the tree is what OK stores, so Evaluate
+// follows the tree's expression and not the (empty) memo.
+TEST_F(DialogTest, EvaluateInTreeModeIsEnabledByTheBuiltExpression) {
+  Form->SetSimpleInterface(false);
+  Form->SearchMemo->SetText("x");
+  Form->SearchMemo->SetText("");  // an empty template
+  EXPECT_FALSE(Form->EvaluateButton->Enabled());
+  Form->WordEdit->SetText("a");
+  Form->AddButtonClick(Form->AddButton);
+  EXPECT_TRUE(Form->EvaluateButton->Enabled());
+  Form->VETree->SetSelected(Form->VETree->Items()->GetFirstNode());
+  Form->DelBtnClick(Form->DelBtn);
+  EXPECT_FALSE(Form->EvaluateButton->Enabled());  // the tree is empty again
+}
+
 TEST_F(DialogTest, PlacementByOptionsAndParent) {
   Screen->OverrideMonitors({Bounds(0, 0, 1024, 768)});
   struct Row { const char* Name; TQelHxDialogOptions Options; bool WithParent; Integer L, T; TPoint Expected; };
