@@ -130,7 +130,7 @@ bool OutputFailed(std::string& Why) {
 }
 
 void FlushOutput() {
-  errno = 0;
+  // A write that failed earlier (std::endl flushes) left its errno behind: the reason.
   std::cout.flush();
   const bool Flushed = std::fflush(stdout) == 0;
   const int Error = errno;
