@@ -29,7 +29,8 @@ const char* const kDateHelp[6] = {
 
 // Expr is find's -e, or null for grep, whose expression is always given.
 void AddSearchOptions(CLI::App* Cmd, TFindSettings& S, const CLI::Option* Expr) {
-  Cmd->add_option("-m,--mask", S.Masks, "File name mask with * and ?, repeatable (default *)");
+  Cmd->add_option("-m,--mask", S.Masks,
+                  "File name mask with * and ? (a name, no /); repeatable, one mask each (default *)");
   Cmd->add_flag("--no-recurse", S.NoRecurse, "Search only the given directories, not their subdirectories");
   Cmd->add_option("--min-size", S.MinSize, "Only entries of at least N bytes (k, M, G suffixes: 1024-based)");
   Cmd->add_option("--max-size", S.MaxSize, "Only entries of at most N bytes (0: no limit)");
@@ -68,9 +69,11 @@ const char* const kFindFooter =
     "inclusive. Without an expression every entry that passes the other tests is a hit,\n"
     "directories included; with one, only files whose contents match. Each hit is printed\n"
     "in the order found: its path, or with --json {\"path\", \"dir\", \"name\", \"size\",\n"
-    "\"attributes\", \"created\", \"accessed\", \"modified\"}. Unreadable files are reported on\n"
-    "standard error and skipped. Exit 0 when something was found, 1 when nothing was,\n"
-    "2 on bad input or when nothing was found and a file could not be read.\n";
+    "\"attributes\", \"created\", \"accessed\", \"modified\"}, the dates local ISO 8601 times\n"
+    "with their UTC offset (2024-05-01T10:12:30+02:00). An empty or blank EXPR is refused.\n"
+    "Unreadable files are reported on standard error and skipped. Exit 0 when something\n"
+    "was found, 1 when nothing was, 2 on bad input or when nothing was found and a file\n"
+    "could not be read.\n";
 
 volatile std::sig_atomic_t GInterrupted = 0;
 

@@ -94,12 +94,8 @@ std::vector<std::string> Arguments(int argc, char** argv) {
   return Args;
 }
 
-std::string CommandNames(const std::vector<CLI::App*>& Commands) {
-  std::string Names;
-  for (std::size_t I = 0; I < Commands.size(); ++I)
-    Names += (I == 0 ? "" : I + 1 == Commands.size() ? " or " : ", ") + Commands[I]->get_name();
-  return Names;
-}
+// The commands depend on the build (builder needs the GUI library): the help lists them.
+const char* const kSeeCommands = " (see qel --help for the list of commands)";
 
 CLI::App* FindCommand(const std::vector<CLI::App*>& Commands, const std::string& Name) {
   for (CLI::App* Cmd : Commands)
@@ -122,12 +118,12 @@ std::string ParseErrorMessage(CLI::App& App, const std::vector<CLI::App*>& Comma
     for (const std::string& Arg : Scope->remaining()) {
       if (Arg.size() > 1 && Arg[0] == '-') return "unknown option " + Quote(Arg) + " for " + Where + See;
       if (Parsed == nullptr)
-        return "unknown command " + Quote(Arg) + " (expected " + CommandNames(Commands) + "; see qel --help)";
+        return "unknown command " + Quote(Arg) + kSeeCommands;
       return "unexpected argument " + Quote(Arg) + " for " + Where + See;
     }
   }
   if (Parsed == nullptr && dynamic_cast<const CLI::RequiredError*>(&Error) != nullptr)
-    return "no command given (expected " + CommandNames(Commands) + "; see qel --help)";
+    return std::string("no command given") + kSeeCommands;
   return OneLine(Error.what()) + See;
 }
 
@@ -160,8 +156,12 @@ int main(int argc, char** argv) {
   for (auto& Entry : Commands) Names.push_back(Entry.first);
   Names.push_back(Help);
   ApplyOptionRules(App);
-  App.footer("Run 'qel help COMMAND' or 'qel COMMAND --help' for a command's options and examples.\n"
-             "Exit codes: 0 found or matched, 1 nothing found, 2 bad input or an error.");
+  App.footer("Options and arguments may come in any order; -- ends the options. A value\n"
+             "follows its option as -m X, -mX or --mask=X, one value per occurrence; an option\n"
+             "that takes one value and is given twice keeps the last one. Empty values are refused.\n\n"
+             "Run 'qel help COMMAND' or 'qel COMMAND --help' for a command's options and examples.\n"
+             "Exit codes: 0 found or matched, 1 nothing found, 2 bad input or an error (a failed\n"
+             "write to standard output included); each error is one line on standard error.");
   int Code = kExitError;
   try {
     try {
@@ -180,8 +180,7 @@ int main(int argc, char** argv) {
       } else {
         CLI::App* Topic = FindCommand(Names, HelpTopic);
         if (Topic == nullptr)
-          return Fail("unknown command " + Quote(HelpTopic) + " (expected " + CommandNames(Names) +
-                      "; see qel --help)");
+          return Fail("unknown command " + Quote(HelpTopic) + kSeeCommands);
         std::cout << Topic->help("qel");
       }
       FlushOutput();
@@ -193,7 +192,7 @@ int main(int argc, char** argv) {
         FlushOutput();
         return Code;
       }
-    return Fail("no command given (expected " + CommandNames(Names) + "; see qel --help)");
+    return Fail(std::string("no command given") + kSeeCommands);
   } catch (const TUsageError& Error) {
     return Fail(Error.what());
   } catch (const std::exception& Error) {
