@@ -41,6 +41,7 @@ void AddSearchOptions(CLI::App* Cmd, TFindSettings& S, const CLI::Option* Expr) 
   Cmd->add_flag("--match-case", S.MatchCase, "Compare letters exactly (default: ignore case)");
   Cmd->add_flag("--whole-words", S.WholeWords, "Accept a word only between separators");
   Cmd->add_option("--near", S.Near, "Greatest distance in bytes (exclusive) between the words of a NEAR")
+      ->check(CLI::Range(1, 999999999).description(""))  // below 1 no NEAR could ever match
       ->capture_default_str();
   Cmd->add_flag("--threaded", S.Threaded, "Run the search through the component's worker thread");
   Cmd->add_option("-j,--jobs", S.Jobs,

@@ -48,28 +48,42 @@ const CLI::Validator kNonEmpty(
     [](std::string& Value) { return Value.empty() ? std::string("an empty value is not allowed") : std::string(); },
     "");
 
+// A number option's value, checked before CLI11 converts it, so that the message
+// names the value given ("--near 5 --near x" would otherwise show "5,x").
+const CLI::Validator kWholeNumber(
+    [](std::string& Value) {
+      const std::size_t From = Value[0] == '-' ? 1 : 0;
+      if (Value.size() == From || Value.find_first_not_of("0123456789", From) != std::string::npos)
+        return Quote(Value) + " is not a whole number";
+      return Value.size() - From > 9 ? Quote(Value) + " is too large" : std::string();
+    },
+    "");
+
 // Options whose empty value is a value: the text searched, the dialog's starting
-// expression, and the expression of find (refused with its own message when blank).
+// expression, and the expression (find's is refused with its own message when blank).
 bool EmptyIsAValue(const CLI::Option* Opt) {
   for (const char* Name : {"--text", "--template", "--expr"})
     if (Opt->check_lname(Name + 2)) return true;
-  return false;
+  return Opt->get_name() == "EXPR";
 }
 
 // The rules every option of every command follows, as grep's and rg's do: a
 // repeatable option takes exactly one value per occurrence (so that it never eats the
 // positionals after it), a single-valued option given twice keeps the last value, and
-// no value option takes an empty value.
+// no value and no argument is empty unless empty means something.
 void ApplyOptionRules(CLI::App& App) {
   for (CLI::App* Cmd : App.get_subcommands([](CLI::App*) { return true; })) {
     for (CLI::Option* Opt : Cmd->get_options()) {
-      if (!Opt->nonpositional() || Opt->get_expected_max() == 0) continue;  // positionals, flags
-      if (Opt->get_expected_max() > 1) {
-        Opt->expected(1)->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-      } else {
-        Opt->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+      if (Opt->get_expected_max() == 0) continue;  // flags
+      if (Opt->nonpositional()) {
+        if (Opt->get_expected_max() > 1)
+          Opt->expected(1)->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        else
+          Opt->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
       }
-      if (!EmptyIsAValue(Opt)) Opt->check(kNonEmpty);
+      // transform() puts a check first: these run before any range check of the option.
+      if (Opt->get_type_name().rfind("INT", 0) == 0) Opt->transform(kWholeNumber);
+      if (!EmptyIsAValue(Opt)) Opt->transform(kNonEmpty);
     }
   }
 }

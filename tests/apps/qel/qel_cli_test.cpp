@@ -414,6 +414,11 @@ TEST_F(QelCliTest, EmptyValuesBlankExpressionsAndPathMasksAreRefused) {
       {{"find", E, "-m", "e/*.txt"}, "a mask is one name pattern"},
       {{"grep", "fox", Dir, "-m", "*/fox.txt"}, "a mask is one name pattern"},
       {{"find", Dir, "--mask=./fox.txt"}, "a mask is one name pattern"},
+      // An empty argument is no file, folder or command either (FILE '' read standard input).
+      {{"match", "fox", ""}, "FILE"},
+      {{"find", ""}, "DIR"},
+      {{"grep", "fox", E, ""}, "DIR"},
+      {{"help", ""}, "COMMAND"},
   };
   for (const char* Date : {"--created-after", "--created-before", "--accessed-after", "--accessed-before",
                            "--modified-after", "--modified-before"}) {
@@ -471,6 +476,12 @@ TEST_F(QelCliTest, MessagesNameTheRealProblem) {
       {{"compile"}, "EXPR is required"},
       {{"grep"}, "EXPR is required"},
       {{"find", "-m"}, "-m"},
+      {{"find", ".", "--near", "5", "--near", "x"}, "--near: 'x' is not a whole number"},
+      {{"find", ".", "-j", "2k"}, "--jobs: '2k' is not a whole number"},
+      {{"match", "--near", "12345678901", "--text", "fox", "fox"}, "too large"},
+      // No NEAR could ever match at a distance below 1.
+      {{"grep", "--near", "0", "fox", "."}, "--near"},
+      {{"match", "--near", "-3", "--text", "fox", "fox"}, "--near"},
   };
   for (const Row& Rw : Rows) {
     SCOPED_TRACE(Rw.Mentions);
