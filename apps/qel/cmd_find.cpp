@@ -122,10 +122,6 @@ void Configure(TQelSearchFileGrep& Grep, const TFindSettings& S) {
     if (Mask.empty() || Mask.find(';') != std::string::npos)
       throw TUsageError("-m: " + Quote(Mask) + " is not a mask (one name pattern with * and ?)");
   }
-  if (S.HaveExpression &&
-      S.Expression.find_first_not_of(" \t\r\n\f\v") == std::string::npos)
-    throw TUsageError("empty search expression" + (S.Expression.empty() ? "" : " " + Quote(S.Expression)) +
-                      ": it has no word to look for (without -e, qel find lists every entry)");
   Grep.SetDirs(Join(Dirs));
   Grep.SetFileMasks(S.Masks.empty() ? "*" : Join(S.Masks));
   Grep.SetRecurseSubDirs(!S.NoRecurse);
@@ -148,9 +144,16 @@ void Configure(TQelSearchFileGrep& Grep, const TFindSettings& S) {
   if (S.HaveExpression) {
     if (!Grep.Refine()->ParseTemplate(S.Expression))
       throw TUsageError(InvalidExpressionMessage(S.Expression, Grep.Refine()->CompileLog()));
+    // An expression of blanks compiles to no program at all, which the search would
+    // take as no content test: every entry, folders included, would be a hit.
+    if (Grep.Refine()->Program()->Count() == 0)
+      throw TUsageError("empty search expression" + (S.Expression.empty() ? "" : " " + Quote(S.Expression)) +
+                        ": it has no word to look for (without -e, qel find lists every entry)");
     Grep.SetSearchString(S.Expression);
   }
-  Grep.SetResultValues(S.Json ? TQelHxResults(0x7F) : TQelHxResults(QelHxBit(srsDir) | QelHxBit(srsFilename)));
+  // The JSON dates come from the entry itself (RecordToJson), not from the record.
+  const TQelHxResults Names = QelHxBit(srsDir) | QelHxBit(srsFilename);
+  Grep.SetResultValues(S.Json ? TQelHxResults(Names | QelHxBit(srsAttr) | QelHxBit(srsSize)) : Names);
   Grep.SetInternalFoundList(false);  // hits are printed as they come, not collected
   Grep.SetThreadedSearch(S.Threaded);
   Grep.SetWorkers(S.Jobs > 0 ? S.Jobs : Integer(std::max(1u, std::thread::hardware_concurrency())));

@@ -1,4 +1,4 @@
-// qel: the command line tool over the search library (compile, match, find, grep).
+// qel: the command line tool over the search library (compile, match, find, grep, help).
 // main() parses the arguments into the settings and dispatches on the command.
 // Tested end to end by tests/apps/qel/qel_cli_test.cpp.
 #include <algorithm>
