@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -97,20 +98,54 @@ TDateTime ParseLocalDate(const std::string& Option, const std::string& Text) {
   return Day + Time;
 }
 
-std::string IsoLocal(TDateTime Value) {
-  if (Value == 0) return {};
-  Word Y, Mo, D, H, Mi, S, Ms;
-  DecodeDate(Value, Y, Mo, D);
-  DecodeTime(Value, H, Mi, S, Ms);
+std::string IsoLocal(std::int64_t UnixSeconds) {
+  const std::time_t Time = std::time_t(UnixSeconds);
+  if (std::int64_t(Time) != UnixSeconds) return {};
+  std::tm Local{};
+  if (localtime_r(&Time, &Local) == nullptr) return {};
+  const long Year = long(Local.tm_year) + 1900;
+  if (Year < 0 || Year > 9999) return {};
+  // tm_gmtoff is the offset in force at that moment, summer time included.
+  const long Offset = Local.tm_gmtoff;
+  const long Minutes = (Offset < 0 ? -Offset : Offset) / 60;
   char Text[64];
-  std::snprintf(Text, sizeof Text, "%04u-%02u-%02uT%02u:%02u:%02u", unsigned(Y), unsigned(Mo),
-                unsigned(D), unsigned(H), unsigned(Mi), unsigned(S));
+  std::snprintf(Text, sizeof Text, "%04ld-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld", Year, Local.tm_mon + 1,
+                Local.tm_mday, Local.tm_hour, Local.tm_min, Local.tm_sec, Offset < 0 ? '-' : '+',
+                Minutes / 60, Minutes % 60);
   return Text;
 }
 
+namespace {
+
+std::string WriteFailure(int Error) {
+  return std::string("cannot write to standard output: ") + std::strerror(Error != 0 ? Error : EIO);
+}
+
+}  // namespace
+
+bool OutputFailed(std::string& Why) {
+  if (std::cout.good() && std::ferror(stdout) == 0) return false;
+  Why = WriteFailure(errno);
+  return true;
+}
+
+void FlushOutput() {
+  // A write that failed earlier (std::endl flushes) left its errno behind: the reason.
+  std::cout.flush();
+  const bool Flushed = std::fflush(stdout) == 0;
+  const int Error = errno;
+  if (!Flushed || !std::cout.good() || std::ferror(stdout) != 0) throw TWriteError(WriteFailure(Error));
+}
+
+// Read through C's stdin, which std::cin shares: std::cout stays tied to stdout, so
+// that FlushOutput sees every write.
 AnsiString ReadStandardInput() {
-  std::ios::sync_with_stdio(false);
-  return AnsiString(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  AnsiString Bytes;
+  char Block[65536];
+  for (std::size_t Got; (Got = std::fread(Block, 1, sizeof Block, stdin)) > 0;) Bytes.append(Block, Got);
+  if (std::ferror(stdin) != 0)
+    throw TUsageError(std::string("cannot read standard input: ") + std::strerror(errno));
+  return Bytes;
 }
 
 AnsiString ReadWholeFile(const std::string& FileName) {

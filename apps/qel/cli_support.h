@@ -1,6 +1,7 @@
 // Helpers shared by the qel commands: exit codes, usage errors, code pages, JSON text,
 // and the parsers of sizes, dates and attribute lists.
 #pragma once
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include "rtl/CodePage.h"
@@ -14,6 +15,21 @@ class TUsageError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
 };
+
+// Standard output could not be written (a full disk, a closed descriptor): reported
+// as bad input is, and the exit code is 2 whatever the command found.
+class TWriteError : public TUsageError {
+public:
+  using TUsageError::TUsageError;
+};
+
+// Whether everything written to standard output so far has reached it; raises
+// TWriteError naming the reason when it has not. Every command's output goes through
+// std::cout, which writes through C's stdout.
+void FlushOutput();
+// The same check without flushing, for a long run that writes as it goes: false once
+// a write has failed (Why then holds the reason).
+bool OutputFailed(std::string& Why);
 
 // Selects the code page named by --code-page ("utf8", "1252" and their long forms).
 void ApplyCodePage(const std::string& Name);
@@ -30,8 +46,9 @@ std::string InvalidExpressionMessage(const std::string& Expression, const TStrin
 Int64 ParseSize(const std::string& Option, const std::string& Text);
 // Local "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM:SS".
 TDateTime ParseLocalDate(const std::string& Option, const std::string& Text);
-// "YYYY-MM-DDTHH:MM:SS", or an empty string for 0 (a time the record could not hold).
-std::string IsoLocal(TDateTime Value);
+// Seconds since 1970 (UTC) as local time in ISO 8601 with the offset from UTC,
+// "YYYY-MM-DDTHH:MM:SS+HH:MM"; an empty string for a time outside years 0 to 9999.
+std::string IsoLocal(std::int64_t UnixSeconds);
 
 // Reads all of standard input.
 AnsiString ReadStandardInput();

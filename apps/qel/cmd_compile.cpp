@@ -50,6 +50,7 @@ int RunCompile(const TCompileSettings& S) {
   Out["log"] = nlohmann::ordered_json::array();
   for (const AnsiString& Line : Refine.CompileLog()->Items()) Out["log"].push_back(AnsiToUtf8(Line));
   std::cout << Out.dump() << '\n';
+  FlushOutput();  // a failed write is the one error to report
   if (!Ok) std::cerr << "qel: " << InvalidExpressionMessage(S.Expression, Refine.CompileLog()) << '\n';
   return Ok ? kExitMatch : kExitNoMatch;
 }

@@ -1,6 +1,8 @@
 // qel find and qel grep: run the file search component over directories and print
 // each hit as a path or as a JSON line, with optional progress on standard error.
 // Tested by tests/apps/qel/qel_cli_test.cpp.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,8 +27,10 @@ const char* const kDateHelp[6] = {
     "Only entries last read at or after D", "Only entries last read at or before D",
     "Only entries last written at or after D", "Only entries last written at or before D"};
 
-void AddSearchOptions(CLI::App* Cmd, TFindSettings& S) {
-  Cmd->add_option("-m,--mask", S.Masks, "File name mask with * and ?, repeatable (default *)");
+// Expr is find's -e, or null for grep, whose expression is always given.
+void AddSearchOptions(CLI::App* Cmd, TFindSettings& S, const CLI::Option* Expr) {
+  Cmd->add_option("-m,--mask", S.Masks,
+                  "File name mask with * and ? (a name, no /); repeatable, one mask each (default *)");
   Cmd->add_flag("--no-recurse", S.NoRecurse, "Search only the given directories, not their subdirectories");
   Cmd->add_option("--min-size", S.MinSize, "Only entries of at least N bytes (k, M, G suffixes: 1024-based)");
   Cmd->add_option("--max-size", S.MaxSize, "Only entries of at most N bytes (0: no limit)");
@@ -37,6 +41,7 @@ void AddSearchOptions(CLI::App* Cmd, TFindSettings& S) {
   Cmd->add_flag("--match-case", S.MatchCase, "Compare letters exactly (default: ignore case)");
   Cmd->add_flag("--whole-words", S.WholeWords, "Accept a word only between separators");
   Cmd->add_option("--near", S.Near, "Greatest distance in bytes (exclusive) between the words of a NEAR")
+      ->check(CLI::Range(1, 999999999).description(""))  // below 1 no NEAR could ever match
       ->capture_default_str();
   Cmd->add_flag("--threaded", S.Threaded, "Run the search through the component's worker thread");
   Cmd->add_option("-j,--jobs", S.Jobs,
@@ -47,8 +52,17 @@ void AddSearchOptions(CLI::App* Cmd, TFindSettings& S) {
   CLI::Option* On = Cmd->add_flag("--progress", S.ProgressOn,
                                   "Show directories and files examined and hits on one updating "
                                   "line of standard error (default: when it is a terminal)");
-  Cmd->add_flag("--no-progress", S.ProgressOff, "Never show the progress line")->excludes(On);
+  CLI::Option* Off = Cmd->add_flag("--no-progress", S.ProgressOff, "Never show the progress line");
   Cmd->add_option("--code-page", S.CodePage, "Code page of the expression and the files: utf8 or 1252");
+  Cmd->callback([Cmd, &S, Expr, On, Off] {
+    S.HaveExpression = Expr == nullptr || Expr->count() > 0;
+    // --progress and --no-progress: the last one given wins, as for every other option.
+    const std::vector<CLI::Option*>& Order = Cmd->parse_order();
+    const auto Last = std::find_if(Order.rbegin(), Order.rend(),
+                                   [&](const CLI::Option* Opt) { return Opt == On || Opt == Off; });
+    S.ProgressOn = Last != Order.rend() && *Last == On;
+    S.ProgressOff = Last != Order.rend() && *Last == Off;
+  });
 }
 
 const char* const kFindFooter =
@@ -56,9 +70,11 @@ const char* const kFindFooter =
     "inclusive. Without an expression every entry that passes the other tests is a hit,\n"
     "directories included; with one, only files whose contents match. Each hit is printed\n"
     "in the order found: its path, or with --json {\"path\", \"dir\", \"name\", \"size\",\n"
-    "\"attributes\", \"created\", \"accessed\", \"modified\"}. Unreadable files are reported on\n"
-    "standard error and skipped. Exit 0 when something was found, 1 when nothing was,\n"
-    "2 on bad input or when nothing was found and a file could not be read.\n";
+    "\"attributes\", \"created\", \"accessed\", \"modified\"}, the dates local ISO 8601 times\n"
+    "with their UTC offset (2024-05-01T10:12:30+02:00). An empty or blank EXPR is refused.\n"
+    "Unreadable files are reported on standard error and skipped. Exit 0 when something\n"
+    "was found, 1 when nothing was, 2 on bad input or when nothing was found and a file\n"
+    "could not be read.\n";
 
 volatile std::sig_atomic_t GInterrupted = 0;
 
@@ -99,9 +115,13 @@ void Configure(TQelSearchFileGrep& Grep, const TFindSettings& S) {
       throw TUsageError("directory " + Quote(Dir) + " contains ';', which separates directories");
     if (!DirectoryExists(Dir)) throw TUsageError("no such directory: " + Quote(Dir));
   }
-  for (const std::string& Mask : S.Masks)
+  for (const std::string& Mask : S.Masks) {
+    if (Mask.find('/') != std::string::npos)
+      throw TUsageError("-m: " + Quote(Mask) +
+                        " contains '/': a mask is one name pattern with * and ? (give folders as DIR)");
     if (Mask.empty() || Mask.find(';') != std::string::npos)
       throw TUsageError("-m: " + Quote(Mask) + " is not a mask (one name pattern with * and ?)");
+  }
   Grep.SetDirs(Join(Dirs));
   Grep.SetFileMasks(S.Masks.empty() ? "*" : Join(S.Masks));
   Grep.SetRecurseSubDirs(!S.NoRecurse);
@@ -121,26 +141,58 @@ void Configure(TQelSearchFileGrep& Grep, const TFindSettings& S) {
   Options->SetMatchCase(S.MatchCase);
   Options->SetWholeWordsOnly(S.WholeWords);
   Options->SetNearestLength(S.Near);
-  if (!S.Expression.empty()) {
+  if (S.HaveExpression) {
     if (!Grep.Refine()->ParseTemplate(S.Expression))
       throw TUsageError(InvalidExpressionMessage(S.Expression, Grep.Refine()->CompileLog()));
+    // An expression of blanks compiles to no program at all, which the search would
+    // take as no content test: every entry, folders included, would be a hit.
+    if (Grep.Refine()->Program()->Count() == 0)
+      throw TUsageError("empty search expression" + (S.Expression.empty() ? "" : " " + Quote(S.Expression)) +
+                        ": it has no word to look for (without -e, qel find lists every entry)");
     Grep.SetSearchString(S.Expression);
   }
-  Grep.SetResultValues(S.Json ? TQelHxResults(0x7F) : TQelHxResults(QelHxBit(srsDir) | QelHxBit(srsFilename)));
+  // The JSON dates come from the entry itself (RecordToJson), not from the record.
+  const TQelHxResults Names = QelHxBit(srsDir) | QelHxBit(srsFilename);
+  Grep.SetResultValues(S.Json ? TQelHxResults(Names | QelHxBit(srsAttr) | QelHxBit(srsSize)) : Names);
   Grep.SetInternalFoundList(false);  // hits are printed as they come, not collected
   Grep.SetThreadedSearch(S.Threaded);
   Grep.SetWorkers(S.Jobs > 0 ? S.Jobs : Integer(std::max(1u, std::thread::hardware_concurrency())));
 }
 
+// The entry's own times, as the file system holds them: the record's dates keep the
+// component's two-second resolution and its 1980 to 2107 range, which would show most
+// times wrongly and many not at all. A link is described by its target while that
+// resolves, as the walk describes it; "created" falls back to the status change time
+// where the file system keeps no birth time, as the record's date does.
+struct TEntryTimes {
+  bool Known = false;
+  std::int64_t Created = 0, Accessed = 0, Modified = 0;
+};
+
+TEntryTimes EntryTimes(const AnsiString& Path) {
+  constexpr unsigned Wanted = STATX_ATIME | STATX_MTIME | STATX_CTIME | STATX_BTIME;
+  struct statx Info {};
+  TEntryTimes T;
+  if (statx(AT_FDCWD, Path.c_str(), 0, Wanted, &Info) != 0 &&
+      statx(AT_FDCWD, Path.c_str(), AT_SYMLINK_NOFOLLOW, Wanted, &Info) != 0)
+    return T;
+  T.Known = true;
+  T.Created = (Info.stx_mask & STATX_BTIME) != 0 ? Info.stx_btime.tv_sec : Info.stx_ctime.tv_sec;
+  T.Accessed = Info.stx_atime.tv_sec;
+  T.Modified = Info.stx_mtime.tv_sec;
+  return T;
+}
+
 nlohmann::ordered_json RecordToJson(const TQelHxFileRecord& R) {
-  const auto Time = [](TDateTime T) -> nlohmann::ordered_json {
-    const std::string Text = IsoLocal(T);
+  const TEntryTimes Times = EntryTimes(R.Dir + R.FileName);
+  const auto Time = [&](std::int64_t Seconds) -> nlohmann::ordered_json {
+    const std::string Text = Times.Known ? IsoLocal(Seconds) : std::string();
     return Text.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(Text);
   };
   return {{"path", AnsiToUtf8(R.Dir + R.FileName)}, {"dir", AnsiToUtf8(R.Dir)},
           {"name", AnsiToUtf8(R.FileName)}, {"size", R.Size}, {"attributes", R.AttrString},
-          {"created", Time(R.CreateDate)}, {"accessed", Time(R.LastAccessDate)},
-          {"modified", Time(R.LastModifiedDate)}};
+          {"created", Time(Times.Created)}, {"accessed", Time(Times.Accessed)},
+          {"modified", Time(Times.Modified)}};
 }
 
 // The one updating line on standard error: directories, files examined, hits.
@@ -184,8 +236,9 @@ void RunThreaded(TQelSearchFileGrep& Grep, const bool& Ended) {
 CLI::App* AddFindCommand(CLI::App& App, TFindSettings& S) {
   CLI::App* Cmd = App.add_subcommand("find", "Find files by name, size, attributes, dates and contents");
   Cmd->add_option("DIR", S.Dirs, "Directories to search (default .)");
-  Cmd->add_option("-e,--expr", S.Expression, "Only files whose contents match this search expression");
-  AddSearchOptions(Cmd, S);
+  const CLI::Option* Expr =
+      Cmd->add_option("-e,--expr", S.Expression, "Only files whose contents match this search expression");
+  AddSearchOptions(Cmd, S, Expr);
   Cmd->footer(std::string(kFindFooter) +
               "\nExamples:\n"
               "  qel find samples -m '*.txt' --min-size 1k\n"
@@ -197,7 +250,7 @@ CLI::App* AddGrepCommand(CLI::App& App, TFindSettings& S) {
   CLI::App* Cmd = App.add_subcommand("grep", "Find files whose contents match EXPR (find -e EXPR)");
   Cmd->add_option("EXPR", S.Expression, "The search expression")->required();
   Cmd->add_option("DIR", S.Dirs, "Directories to search (default .)");
-  AddSearchOptions(Cmd, S);
+  AddSearchOptions(Cmd, S, nullptr);
   Cmd->footer(std::string(kFindFooter) +
               "\nExamples:\n"
               "  qel grep '(fox OR hound) AND NOT cat' samples\n"
@@ -212,6 +265,7 @@ int RunFind(const TFindSettings& S) {
   TProgress Progress(S.ProgressOn || (!S.ProgressOff && isatty(STDERR_FILENO) != 0));
   long Errors = 0;
   bool Ended = false;
+  std::string WriteFailed;  // why standard output failed; the search then stops
   Grep.OnDirChange = TQelHxOnFileChangeEvent(nullptr, [&](TObject*, const AnsiString&) {
     ++Progress.Dirs;
     Progress.Tick();
@@ -225,12 +279,14 @@ int RunFind(const TFindSettings& S) {
     Progress.Clear();
     if (S.Json) std::cout << RecordToJson(*R).dump() << '\n';
     else std::cout << R->Dir << R->FileName << '\n';
+    if (WriteFailed.empty() && OutputFailed(WriteFailed)) Grep.Cancel();
   });
   Grep.OnFileError = TQelHxOnFileErrorEvent(
       nullptr, [&](TObject*, const AnsiString& File, const AnsiString& Message, bool& Continue) {
         ++Errors;
         Progress.Clear();
         std::cout.flush();
+        if (WriteFailed.empty() && OutputFailed(WriteFailed)) Grep.Cancel();
         std::cerr << "qel: skipped " << Quote(File) << ": " << AnsiToUtf8(Message) << '\n';
         Continue = true;
       });
@@ -239,7 +295,8 @@ int RunFind(const TFindSettings& S) {
   if (S.Threaded) RunThreaded(Grep, Ended); else Grep.Execute();
   std::signal(SIGINT, Previous);
   Progress.Clear();
-  std::cout.flush();
+  if (!WriteFailed.empty()) throw TWriteError(WriteFailed);
+  FlushOutput();
   if (GInterrupted) return kExitInterrupted;
   if (Progress.Hits > 0) return kExitMatch;
   return Errors > 0 ? kExitError : kExitNoMatch;

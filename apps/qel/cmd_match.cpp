@@ -55,6 +55,7 @@ CLI::App* AddMatchCommand(CLI::App& App, TMatchSettings& S) {
   Cmd->add_flag("--match-case", S.MatchCase, "Compare letters exactly (default: ignore case)");
   Cmd->add_flag("--whole-words", S.WholeWords, "Accept a word only between separators");
   Cmd->add_option("--near", S.Near, "Greatest distance in bytes (exclusive) between the words of a NEAR")
+      ->check(CLI::Range(1, 999999999).description(""))  // below 1 no NEAR could ever match
       ->capture_default_str();
   Cmd->add_flag("--stream", S.Stream,
                 "Search the file as a stream: nothing is loaded first, and without "

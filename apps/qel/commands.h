@@ -27,6 +27,7 @@ struct TMatchSettings : TExprSettings {
 };
 
 struct TFindSettings : TExprSettings {
+  bool HaveExpression = false;   // grep, or find with -e: the files' contents are tested
   std::vector<std::string> Dirs;
   std::vector<std::string> Masks;
   bool NoRecurse = false;

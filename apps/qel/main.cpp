@@ -1,6 +1,7 @@
-// qel: the command line tool over the search library (compile, match, find, grep).
+// qel: the command line tool over the search library (compile, match, find, grep, help).
 // main() parses the arguments into the settings and dispatches on the command.
 // Tested end to end by tests/apps/qel/qel_cli_test.cpp.
+#include <algorithm>
 #include <iostream>
 #include <CLI/CLI.hpp>
 #include "cli_support.h"
@@ -41,6 +42,105 @@ int Run(TCommandKind Kind, TSettings& S) {
   return kExitError;
 }
 
+// An empty value is never what a value option means: without this check a size, a
+// date or an attribute list given as '' would switch its criterion off unseen.
+const CLI::Validator kNonEmpty(
+    [](std::string& Value) { return Value.empty() ? std::string("an empty value is not allowed") : std::string(); },
+    "");
+
+// A number option's value, checked before CLI11 converts it, so that the message
+// names the value given ("--near 5 --near x" would otherwise show "5,x").
+const CLI::Validator kWholeNumber(
+    [](std::string& Value) {
+      const std::size_t From = Value[0] == '-' ? 1 : 0;
+      if (Value.size() == From || Value.find_first_not_of("0123456789", From) != std::string::npos)
+        return Quote(Value) + " is not a whole number";
+      return Value.size() - From > 9 ? Quote(Value) + " is too large" : std::string();
+    },
+    "");
+
+// Options whose empty value is a value: the text searched, the dialog's starting
+// expression, and the expression (find's is refused with its own message when blank).
+bool EmptyIsAValue(const CLI::Option* Opt) {
+  for (const char* Name : {"--text", "--template", "--expr"})
+    if (Opt->check_lname(Name + 2)) return true;
+  return Opt->get_name() == "EXPR";
+}
+
+// The rules every option of every command follows, as grep's and rg's do: a
+// repeatable option takes exactly one value per occurrence (so that it never eats the
+// positionals after it), a single-valued option given twice keeps the last value, and
+// no value and no argument is empty unless empty means something.
+void ApplyOptionRules(CLI::App& App) {
+  for (CLI::App* Cmd : App.get_subcommands([](CLI::App*) { return true; })) {
+    for (CLI::Option* Opt : Cmd->get_options()) {
+      if (Opt->get_expected_max() == 0) continue;  // flags
+      if (Opt->nonpositional()) {
+        if (Opt->get_expected_max() > 1)
+          Opt->expected(1)->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        else
+          Opt->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+      }
+      // transform() puts a check first: these run before any range check of the option.
+      if (Opt->get_type_name().rfind("INT", 0) == 0) Opt->transform(kWholeNumber);
+      if (!EmptyIsAValue(Opt)) Opt->transform(kNonEmpty);
+    }
+  }
+}
+
+// "--name=" hands CLI11 no value, and it would take the next argument instead; an
+// explicit empty argument makes the empty value visible to the checks above.
+std::vector<std::string> Arguments(int argc, char** argv) {
+  std::vector<std::string> Args;
+  bool Positional = false;
+  for (int I = 1; I < argc; ++I) {
+    const std::string Arg = argv[I];
+    if (Arg == "--") Positional = true;
+    if (!Positional && Arg.size() > 3 && Arg.compare(0, 2, "--") == 0 && Arg.back() == '=' &&
+        Arg.find('=') == Arg.size() - 1) {
+      Args.push_back(Arg.substr(0, Arg.size() - 1));
+      Args.emplace_back();
+    } else {
+      Args.push_back(Arg);
+    }
+  }
+  std::reverse(Args.begin(), Args.end());  // CLI11 takes the arguments last first
+  return Args;
+}
+
+// The commands depend on the build (builder needs the GUI library): the help lists them.
+const char* const kSeeCommands = " (see qel --help for the list of commands)";
+
+CLI::App* FindCommand(const std::vector<CLI::App*>& Commands, const std::string& Name) {
+  for (CLI::App* Cmd : Commands)
+    if (Cmd->get_name() == Name) return Cmd;
+  return nullptr;
+}
+
+// The message for a refused command line. CLI11 checks required arguments before it
+// looks at arguments it did not recognise, so "EXPR is required" would hide the
+// unknown option that caused it: the arguments left over are named first.
+std::string ParseErrorMessage(CLI::App& App, const std::vector<CLI::App*>& Commands,
+                              const CLI::ParseError& Error) {
+  CLI::App* Parsed = nullptr;
+  for (CLI::App* Cmd : Commands)
+    if (Cmd->parsed()) Parsed = Cmd;
+  const std::string Where = Parsed ? "qel " + Parsed->get_name() : std::string("qel");
+  const std::string See = " (see " + Where + " --help)";
+  for (CLI::App* Scope : {Parsed, &App}) {
+    if (Scope == nullptr) continue;
+    for (const std::string& Arg : Scope->remaining()) {
+      if (Arg.size() > 1 && Arg[0] == '-') return "unknown option " + Quote(Arg) + " for " + Where + See;
+      if (Parsed == nullptr)
+        return "unknown command " + Quote(Arg) + kSeeCommands;
+      return "unexpected argument " + Quote(Arg) + " for " + Where + See;
+    }
+  }
+  if (Parsed == nullptr && dynamic_cast<const CLI::RequiredError*>(&Error) != nullptr)
+    return std::string("no command given") + kSeeCommands;
+  return OneLine(Error.what()) + See;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +152,7 @@ int main(int argc, char** argv) {
                "qel");
   App.require_subcommand(1);
   App.fallthrough(false);
+  App.set_version_flag("-V,--version", "qel " QELHX_VERSION, "Print the version and exit");
   TSettings S;
   std::vector<std::pair<CLI::App*, TCommandKind>> Commands = {
       {AddCompileCommand(App, S.Compile), TCommandKind::Compile},
@@ -62,21 +163,50 @@ int main(int argc, char** argv) {
 #ifdef QELHX_HAVE_GUI
   Commands.push_back({AddBuilderCommand(App, S.Builder), TCommandKind::Builder});
 #endif
-  App.footer("Run 'qel COMMAND --help' for a command's options and examples.\n"
-             "Exit codes: 0 found or matched, 1 nothing found, 2 bad input or an error.");
+  std::string HelpTopic;
+  CLI::App* Help = App.add_subcommand("help", "Show the general help, or COMMAND's help");
+  Help->add_option("COMMAND", HelpTopic, "The command whose options and examples to show");
+  std::vector<CLI::App*> Names;
+  for (auto& Entry : Commands) Names.push_back(Entry.first);
+  Names.push_back(Help);
+  ApplyOptionRules(App);
+  App.footer("Options and arguments may come in any order; -- ends the options. A value\n"
+             "follows its option as -m X, -mX or --mask=X, one value per occurrence; an option\n"
+             "that takes one value and is given twice keeps the last one. Empty values are refused.\n\n"
+             "Run 'qel help COMMAND' or 'qel COMMAND --help' for a command's options and examples.\n"
+             "Exit codes: 0 found or matched, 1 nothing found, 2 bad input or an error (a failed\n"
+             "write to standard output included); each error is one line on standard error.");
+  int Code = kExitError;
   try {
-    App.parse(argc, argv);
-  } catch (const CLI::CallForHelp& Help) {
-    return App.exit(Help);
-  } catch (const CLI::CallForAllHelp& Help) {
-    return App.exit(Help);
-  } catch (const CLI::ParseError& Error) {
-    return Fail(OneLine(Error.what()) + " (see qel --help)");
-  }
-  try {
+    try {
+      App.parse(Arguments(argc, argv));
+    } catch (const CLI::Success& Done) {    // --help, --version
+      Code = App.exit(Done);
+      FlushOutput();
+      return Code;
+    } catch (const CLI::ParseError& Error) {
+      return Fail(ParseErrorMessage(App, Names, Error));
+    }
+    if (Help->parsed()) {
+      if (HelpTopic.empty()) {
+        // App.help() would show the help of the command parsed, which is help itself.
+        std::cout << App.get_formatter()->make_help(&App, App.get_name(), CLI::AppFormatMode::Normal);
+      } else {
+        CLI::App* Topic = FindCommand(Names, HelpTopic);
+        if (Topic == nullptr)
+          return Fail("unknown command " + Quote(HelpTopic) + kSeeCommands);
+        std::cout << Topic->help("qel");
+      }
+      FlushOutput();
+      return kExitMatch;
+    }
     for (auto& [Cmd, Kind] : Commands)
-      if (Cmd->parsed()) return Run(Kind, S);
-    return Fail("no command given (see qel --help)");
+      if (Cmd->parsed()) {
+        Code = Run(Kind, S);
+        FlushOutput();
+        return Code;
+      }
+    return Fail(std::string("no command given") + kSeeCommands);
   } catch (const TUsageError& Error) {
     return Fail(Error.what());
   } catch (const std::exception& Error) {

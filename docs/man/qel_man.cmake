@@ -2,8 +2,8 @@
 # `qel --help` cannot disagree. Run as a build step:
 #   cmake -DQEL=<qel> -DHELP2MAN=<help2man> -DVERSION=<x.y.z> -DOUT=<qel.1>
 #         -DWORK=<folder> -P qel_man.cmake
-# help2man reads `qel --help`; the help of each command goes into a COMMANDS section
-# through an include file, and SEE ALSO points to the installed documents.
+# help2man reads `qel --help` and `qel --version`; the help of each command goes into
+# a COMMANDS section through an include file, and SEE ALSO points to the installed documents.
 
 foreach(var QEL HELP2MAN VERSION OUT WORK)
   if(NOT DEFINED ${var})
@@ -23,7 +23,7 @@ endfunction()
 set(ENV{ASAN_OPTIONS} "detect_leaks=0")
 file(MAKE_DIRECTORY "${WORK}")
 set(include "[COMMANDS]\n")
-foreach(cmd compile match find grep builder)
+foreach(cmd compile match find grep builder help)
   execute_process(COMMAND "${QEL}" ${cmd} --help
     OUTPUT_VARIABLE help ERROR_QUIET RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
@@ -39,9 +39,14 @@ string(APPEND include
   "in the package's documentation folder (share/doc/qelhx).\n")
 file(WRITE "${WORK}/qel.h2m" "${include}")
 
+# The page names the version that `qel --version` prints; it must be the project's.
+execute_process(COMMAND "${QEL}" --version OUTPUT_VARIABLE version_line RESULT_VARIABLE rc ERROR_QUIET)
+if(NOT rc EQUAL 0 OR NOT version_line STREQUAL "qel ${VERSION}\n")
+  message(FATAL_ERROR "qel --version printed '${version_line}' (exit ${rc}), not 'qel ${VERSION}'")
+endif()
+
 execute_process(
   COMMAND "${HELP2MAN}" --no-info --no-discard-stderr
-          --version-string=${VERSION}
           "--name=boolean full-text search over texts and folders"
           --include=${WORK}/qel.h2m --output=${OUT} "${QEL}"
   RESULT_VARIABLE rc ERROR_VARIABLE err)

@@ -2,12 +2,16 @@
 // one-line errors of bad input.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,15 +45,26 @@ std::string Slurp(const std::string& Path) {
   return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
 }
 
+// Where and how a run takes place: its working folder, extra environment variables
+// ("TZ=..."), and where standard output goes (a file of the scratch folder by default).
+struct TRunIn {
+  std::string Cwd;
+  std::string Env;
+  std::string Stdout;
+};
+
 class QelCliTest : public ::testing::Test {
 protected:
   // Runs qel with Args, Input on standard input; standard error is not a terminal,
   // so no progress line appears unless asked for.
-  TResult Qel(const std::vector<std::string>& Args, const std::string& Input = "") {
+  TResult Qel(const std::vector<std::string>& Args, const std::string& Input = "", const TRunIn& In = {}) {
     Write("stdin", Input);
-    std::string Cmd = ShellQuote(QEL_BINARY);
+    fs::remove(Dir + "/out");
+    std::string Cmd = In.Cwd.empty() ? "" : "cd " + ShellQuote(In.Cwd) + " && ";
+    Cmd += "env " + In.Env + " " + ShellQuote(QEL_BINARY);
     for (const std::string& A : Args) Cmd += " " + ShellQuote(A);
-    Cmd += " <" + ShellQuote(Dir + "/stdin") + " >" + ShellQuote(Dir + "/out") + " 2>" + ShellQuote(Dir + "/err");
+    Cmd += " <" + ShellQuote(Dir + "/stdin") + " >" + ShellQuote(In.Stdout.empty() ? Dir + "/out" : In.Stdout) +
+           " 2>" + ShellQuote(Dir + "/err");
     TResult R;
     const int Status = std::system(Cmd.c_str());
     R.Code = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
@@ -145,7 +160,7 @@ TEST_F(QelCliTest, BadInputIsOneLineAndExitTwo) {
   ExpectBadInput(Qel({"find", Dir, "--created-before", "yesterday"}), "yesterday");
   ExpectBadInput(Qel({"find", Dir, "--attr", "readonly,shiny"}), "shiny");
   ExpectBadInput(Qel({"find", Dir, "--near", "far"}), "--near");
-  ExpectBadInput(Qel({}), "subcommand");
+  ExpectBadInput(Qel({}), "no command given");
 }
 
 TEST_F(QelCliTest, GrepPrintsTheSampleHits) {
@@ -196,7 +211,37 @@ TEST_F(QelCliTest, FindJsonLines) {
   EXPECT_EQ(J["name"], "fox.txt");
   EXPECT_EQ(J["size"], 7);
   EXPECT_EQ(J["attributes"], "a");
-  EXPECT_EQ(J["modified"].get<std::string>().size(), 19u);  // YYYY-MM-DDTHH:MM:SS
+}
+
+// Dates come from the entry itself, in local time with the offset in force at that
+// moment: after 2107 and before 1980 too, where the component's record holds none.
+TEST_F(QelCliTest, FindJsonDatesAreLocalIsoWithOffset) {
+  Write("d/f.txt", "x");
+  struct Row { const char* Name; std::int64_t Accessed, Modified; const char* Zone;
+               const char* AccessedText; const char* ModifiedText; };
+  const Row Rows[] = {
+      // 2150-01-15T12:00:00Z and 2150-07-15T12:00:00Z, winter and summer time
+      {"after 2107", 5681534400, 5697172800, "CET-1CEST,M3.5.0,M10.5.0/3",
+       "2150-01-15T13:00:00+01:00", "2150-07-15T14:00:00+02:00"},
+      // 1975-03-01T00:00:00Z and 2024-05-01T10:12:31Z: an odd second is kept
+      {"before 1980, west of Greenwich", 162864000, 1714558351, "EST5",
+       "1975-02-28T19:00:00-05:00", "2024-05-01T05:12:31-05:00"},
+      {"UTC", 1714558351, 1714558351, "UTC0", "2024-05-01T10:12:31+00:00", "2024-05-01T10:12:31+00:00"},
+  };
+  for (const Row& Rw : Rows) {
+    SCOPED_TRACE(Rw.Name);
+    const timespec Times[2] = {{Rw.Accessed, 0}, {Rw.Modified, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (Dir + "/d/f.txt").c_str(), Times, 0), 0);
+    TResult R = Qel({"find", Dir + "/d", "-m", "f.txt", "--json"}, "", {"", std::string("TZ=") + Rw.Zone, ""});
+    ASSERT_EQ(R.Code, 0) << R.Err;
+    const json J = json::parse(R.Out);
+    EXPECT_EQ(J["accessed"], Rw.AccessedText);
+    EXPECT_EQ(J["modified"], Rw.ModifiedText);
+    // Creation cannot be set; it is this run's local time, written the same way.
+    const std::string Created = J["created"];
+    EXPECT_TRUE(std::regex_match(Created, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d)")))
+        << Created;
+  }
 }
 
 TEST_F(QelCliTest, UnreadableFilesAreReportedAndSkipped) {
@@ -228,6 +273,252 @@ TEST_F(QelCliTest, ProgressGoesToStandardErrorOnly) {
   EXPECT_EQ(Shown.Out, Plain.Out);
   EXPECT_EQ(Plain.Err, "");
   EXPECT_NE(Shown.Err.find("files examined"), std::string::npos) << Shown.Err;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> Lines) {
+  std::sort(Lines.begin(), Lines.end());
+  return Lines;
+}
+
+// A repeatable option takes one value per occurrence, so the arguments after it stay
+// positionals; every value option, in every spelling, leaves the folder that follows
+// it alone.
+TEST_F(QelCliTest, OptionsTakeOneValueEachInAnyOrder) {
+  Write("a/fox.txt", "the fox");
+  Write("a/fox.md", "a fox");
+  Write("a/hound.txt", "a hound");
+  Write("b/fox.txt", "fox again");
+  const std::string A = Dir + "/a", B = Dir + "/b";
+  const std::vector<std::string> FoxTxt = {A + "/fox.txt"};
+  struct Row { std::vector<std::string> Args; std::vector<std::string> Hits; };
+  const Row Rows[] = {
+      {{"find", "-m", "f*.txt", A}, FoxTxt},
+      {{"find", A, "-m", "f*.txt"}, FoxTxt},
+      {{"find", "--mask=f*.txt", A}, FoxTxt},
+      {{"find", "-mf*.txt", A}, FoxTxt},
+      {{"find", "-m", "f*.txt", "--", A}, FoxTxt},
+      {{"find", A, "-m", "f*.txt", B}, {A + "/fox.txt", B + "/fox.txt"}},
+      {{"find", "-m", "*.md", "-m", "f*.txt", A, B}, {A + "/fox.md", A + "/fox.txt", B + "/fox.txt"}},
+      {{"find", "-e", "fox", "-m", "*.txt", A}, FoxTxt},
+      {{"find", "--expr=fox", A, "--mask", "*.txt"}, FoxTxt},
+      {{"grep", "-m", "*.txt", "fox", A}, FoxTxt},
+      {{"grep", "fox", "-m", "*.txt", A}, FoxTxt},
+      {{"grep", "fox", A, "-m", "*.txt"}, FoxTxt},
+      {{"grep", "-m", "*.txt", "--", "fox", A}, FoxTxt},
+      // Each value option of find and grep, then the folder.
+      {{"grep", "--min-size", "1", "fox", A, "-m", "*.txt"}, FoxTxt},
+      {{"grep", "--max-size", "1k", "fox", A, "-m", "*.txt"}, FoxTxt},
+      {{"grep", "--attr", "archive", "fox", A, "-m", "*.txt"}, FoxTxt},
+      {{"grep", "--code-page", "utf8", "fox", A, "-m", "*.txt"}, FoxTxt},
+      {{"grep", "--near", "9", "fox", A, "-m", "*.txt"}, FoxTxt},
+      {{"grep", "-j", "2", "fox", A, "-m", "*.txt"}, FoxTxt},
+      {{"grep", "--jobs=1", "fox", A, "-m", "*.txt"}, FoxTxt},
+      {{"find", "--created-after", "1990-01-01", A, "-m", "f*.txt"}, FoxTxt},
+      {{"find", "--created-before", "2990-01-01", A, "-m", "f*.txt"}, FoxTxt},
+      {{"find", "--accessed-after", "1990-01-01", A, "-m", "f*.txt"}, FoxTxt},
+      {{"find", "--accessed-before", "2990-01-01", A, "-m", "f*.txt"}, FoxTxt},
+      {{"find", "--modified-after", "1990-01-01", A, "-m", "f*.txt"}, FoxTxt},
+      {{"find", "--modified-before", "2990-01-01T00:00:00", A, "-m", "f*.txt"}, FoxTxt},
+  };
+  for (const Row& Rw : Rows) {
+    std::string Line;
+    for (const std::string& Arg : Rw.Args) Line += " " + Arg;
+    SCOPED_TRACE(Line);
+    TResult R = Qel(Rw.Args);
+    EXPECT_EQ(R.Code, 0) << R.Err;
+    EXPECT_EQ(Sorted(R.Lines()), Sorted(Rw.Hits));
+  }
+  // The same for the value options of match and compile: the expression stays EXPR.
+  for (const std::vector<std::string>& Args :
+       {std::vector<std::string>{"match", "--near", "9", "fox", A + "/fox.txt"},
+        {"match", "--code-page", "1252", "fox", "--text", "a fox"},
+        {"match", "--text", "a fox", "fox"},
+        {"compile", "--code-page", "utf8", "fox"},
+        {"compile", "fox", "--code-page=utf8"}}) {
+    SCOPED_TRACE(Args[1]);
+    TResult R = Qel(Args);
+    EXPECT_EQ(R.Code, 0) << R.Err;
+    EXPECT_NE(R.Out.find("\"FOX\""), std::string::npos) << R.Out;
+  }
+}
+
+TEST_F(QelCliTest, TheManPageExampleFindsItsFiles) {
+  Write("docs/fox.txt", "the fox ran");
+  Write("docs/fox_and_cat.md", "the fox and the cat");
+  Write("docs/foxes.txt", "foxes only");
+  Write("docs/fox.log", "the fox, logged");
+  Write("notes/fox.md", "a fox");
+  TResult R = Qel({"grep", "--whole-words", "-m", "*.txt", "-m", "*.md", "fox - cat", "docs", "notes"}, "",
+                  {Dir, "", ""});
+  EXPECT_EQ(R.Code, 0) << R.Err;
+  EXPECT_EQ(Sorted(R.Lines()), (std::vector<std::string>{"docs/fox.txt", "notes/fox.md"}));
+}
+
+// Given twice, a single-valued option keeps its last value, as in grep and rg.
+TEST_F(QelCliTest, RepeatedOptionsKeepTheLastValue) {
+  Write("r/small.txt", "fox");
+  Write("r/large.txt", std::string(3000, 'x') + " fox");
+  const std::string R_ = Dir + "/r";
+  struct Row { std::vector<std::string> Args; std::vector<std::string> Hits; };
+  const Row Rows[] = {
+      {{"find", R_, "--min-size", "2k", "--min-size", "1"}, {R_ + "/large.txt", R_ + "/small.txt"}},
+      {{"find", R_, "--max-size", "1", "--max-size", "100"}, {R_ + "/small.txt"}},
+      {{"find", R_, "--attr", "readonly", "--attr", "archive"}, {R_ + "/large.txt", R_ + "/small.txt"}},
+      {{"find", R_, "-e", "cat", "-e", "fox", "--max-size", "100"}, {R_ + "/small.txt"}},
+      {{"find", R_, "--modified-before", "2000-01-01", "--modified-before", "2999-01-01", "-m", "s*"},
+       {R_ + "/small.txt"}},
+      {{"grep", "--code-page", "koi8", "--code-page", "utf8", "fox", R_, "-m", "s*"}, {R_ + "/small.txt"}},
+      {{"grep", "-j", "1", "-j", "3", "fox", R_, "-m", "s*"}, {R_ + "/small.txt"}},
+      {{"grep", "--json", "--json", "fox", R_, "-m", "nothing*"}, {}},
+      {{"grep", "--progress", "--no-progress", "fox", R_, "-m", "s*"}, {R_ + "/small.txt"}},
+  };
+  for (const Row& Rw : Rows) {
+    std::string Line;
+    for (const std::string& Arg : Rw.Args) Line += " " + Arg;
+    SCOPED_TRACE(Line);
+    TResult R = Qel(Rw.Args);
+    EXPECT_EQ(R.Code, Rw.Hits.empty() ? 1 : 0) << R.Err;
+    EXPECT_EQ(R.Err, "") << "no complaint, and --no-progress given last hides the progress line";
+    EXPECT_EQ(Sorted(R.Lines()), Sorted(Rw.Hits));
+  }
+  EXPECT_NE(Qel({"grep", "--no-progress", "--progress", "fox", R_}).Err.find("files examined"), std::string::npos);
+  EXPECT_EQ(Qel({"match", "--near", "2", "--near", "10", "--text", "a fox", "a NEAR fox"}).Code, 0);
+  EXPECT_EQ(Qel({"match", "--near", "10", "--near", "2", "--text", "a fox", "a NEAR fox"}).Code, 1);
+  EXPECT_EQ(Qel({"match", "--text", "a cat", "--text", "a fox", "fox"}).Code, 0);
+  EXPECT_EQ(Qel({"compile", "--code-page", "utf8", "--code-page", "1252", "fox"}).Code, 0);
+}
+
+// An empty value is refused rather than read as "not given", and an expression with
+// no word in it (which would list every entry, folders included) is refused too.
+TEST_F(QelCliTest, EmptyValuesBlankExpressionsAndPathMasksAreRefused) {
+  Write("e/fox.txt", "fox");
+  const std::string E = Dir + "/e";
+  struct Row { std::vector<std::string> Args; const char* Mentions; };
+  std::vector<Row> Rows = {
+      {{"find", E, "-m", ""}, "-m"},
+      {{"find", E, "--mask="}, "--mask"},
+      {{"find", E, "--min-size", ""}, "--min-size"},
+      {{"find", E, "--max-size="}, "--max-size"},
+      {{"find", E, "--attr", ""}, "--attr"},
+      {{"grep", "--code-page", "", "fox", E}, "--code-page"},
+      {{"compile", "--code-page", "", "fox"}, "--code-page"},
+      {{"match", "--code-page=", "fox", "--text", "fox"}, "--code-page"},
+      {{"match", "--near", "", "fox", "--text", "fox"}, "--near"},
+      {{"grep", "--near", "", "fox", E}, "--near"},
+      {{"grep", "-j", "", "fox", E}, "--jobs"},
+      {{"grep", "", E}, "empty search expression"},
+      {{"grep", " \t ", E}, "empty search expression"},
+      {{"find", E, "-e", ""}, "empty search expression"},
+      {{"find", E, "--expr="}, "empty search expression"},
+      {{"find", E, "-e", "\n"}, "empty search expression"},
+      {{"find", E, "-m", "e/*.txt"}, "a mask is one name pattern"},
+      {{"grep", "fox", Dir, "-m", "*/fox.txt"}, "a mask is one name pattern"},
+      {{"find", Dir, "--mask=./fox.txt"}, "a mask is one name pattern"},
+      // An empty argument is no file, folder or command either (FILE '' read standard input).
+      {{"match", "fox", ""}, "FILE"},
+      {{"find", ""}, "DIR"},
+      {{"grep", "fox", E, ""}, "DIR"},
+      {{"help", ""}, "COMMAND"},
+  };
+  for (const char* Date : {"--created-after", "--created-before", "--accessed-after", "--accessed-before",
+                           "--modified-after", "--modified-before"}) {
+    Rows.push_back({{"find", E, Date, ""}, Date});
+    Rows.push_back({{"find", E, std::string(Date) + "="}, Date});
+  }
+  for (const Row& Rw : Rows) {
+    std::string Line;
+    for (const std::string& Arg : Rw.Args) Line += " [" + Arg + "]";
+    SCOPED_TRACE(Line);
+    ExpectBadInput(Qel(Rw.Args), Rw.Mentions);
+  }
+  // An empty text is still a text, and an empty expression still compiles.
+  EXPECT_EQ(Qel({"match", "--text", "", "NOT fox"}).Code, 0);
+  EXPECT_EQ(Qel({"match", "--text=", "fox"}).Code, 1);
+}
+
+TEST_F(QelCliTest, VersionAndHelpCommand) {
+  for (const char* Flag : {"--version", "-V"}) {
+    TResult R = Qel({Flag});
+    EXPECT_EQ(R.Code, 0) << Flag;
+    EXPECT_EQ(R.Out, std::string("qel ") + QEL_VERSION + "\n") << Flag;
+    EXPECT_EQ(R.Err, "");
+  }
+  TResult General = Qel({"--help"});
+  TResult R = Qel({"help"});
+  EXPECT_EQ(R.Code, 0);
+  EXPECT_EQ(R.Out, General.Out);
+  EXPECT_NE(R.Out.find("help"), std::string::npos);
+  for (const char* Cmd : {"compile", "match", "find", "grep", "help"}) {
+    SCOPED_TRACE(Cmd);
+    TResult Topic = Qel({"help", Cmd});
+    EXPECT_EQ(Topic.Code, 0);
+    EXPECT_EQ(Topic.Out, Qel({Cmd, "--help"}).Out);
+    EXPECT_NE(Topic.Out.find(std::string("qel ") + Cmd), std::string::npos) << Topic.Out;
+  }
+}
+
+// The message names what is wrong, not what CLI11 happened to check first.
+TEST_F(QelCliTest, MessagesNameTheRealProblem) {
+  struct Row { std::vector<std::string> Args; const char* Mentions; };
+  const Row Rows[] = {
+      {{"bogus"}, "unknown command 'bogus'"},
+      {{"bogus", "fox"}, "unknown command 'bogus'"},
+      {{"help", "bogus"}, "unknown command 'bogus'"},
+      {{}, "no command given"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"compile", "-x"}, "unknown option '-x' for qel compile"},
+      {{"compile", "--frobnicate", "fox"}, "unknown option '--frobnicate'"},
+      {{"match", "-q"}, "unknown option '-q' for qel match"},
+      {{"grep", "--colour", "fox", "."}, "unknown option '--colour' for qel grep"},
+      {{"find", ".", "-name", "x"}, "unknown option '-name' for qel find"},
+      {{"compile", "fox", "extra"}, "unexpected argument 'extra' for qel compile"},
+      {{"help", "find", "extra"}, "unexpected argument 'extra'"},
+      {{"compile"}, "EXPR is required"},
+      {{"grep"}, "EXPR is required"},
+      {{"find", "-m"}, "-m"},
+      {{"find", ".", "--near", "5", "--near", "x"}, "--near: 'x' is not a whole number"},
+      {{"find", ".", "-j", "2k"}, "--jobs: '2k' is not a whole number"},
+      {{"match", "--near", "12345678901", "--text", "fox", "fox"}, "too large"},
+      // No NEAR could ever match at a distance below 1.
+      {{"grep", "--near", "0", "fox", "."}, "--near"},
+      {{"match", "--near", "-3", "--text", "fox", "fox"}, "--near"},
+  };
+  for (const Row& Rw : Rows) {
+    SCOPED_TRACE(Rw.Mentions);
+    ExpectBadInput(Qel(Rw.Args), Rw.Mentions);
+  }
+}
+
+// A write that fails is an error: one line on standard error, exit 2, whether the
+// output is small (found when it is flushed at the end) or large (found during the
+// search, which then stops).
+TEST_F(QelCliTest, FailedWritesAreReported) {
+  Write("w/fox.txt", "fox");
+  for (int I = 0; I < 400; ++I) Write("many/file_with_a_long_name_" + std::to_string(I) + ".txt", "fox");
+  const std::vector<std::vector<std::string>> Runs = {
+      {"compile", "fox"},
+      {"compile", "fox AND"},
+      {"match", "--text", "a fox", "fox"},
+      {"match", "--stream", "fox"},
+      {"find", Dir + "/w"},
+      {"find", Dir + "/w", "--json"},
+      {"grep", "fox", Dir + "/w"},
+      {"grep", "--threaded", "fox", Dir + "/w"},
+      {"find", Dir + "/many"},
+      {"grep", "-j", "1", "fox", Dir + "/many"},
+      {"grep", "--threaded", "--json", "fox", Dir + "/many"},
+      {"--help"},
+      {"--version"},
+      {"help", "grep"},
+  };
+  for (const std::vector<std::string>& Args : Runs) {
+    std::string Line;
+    for (const std::string& Arg : Args) Line += " " + Arg;
+    SCOPED_TRACE(Line);
+    TResult R = Qel(Args, "a fox", {"", "", "/dev/full"});
+    EXPECT_EQ(R.Code, 2);
+    EXPECT_EQ(R.Err, "qel: cannot write to standard output: No space left on device\n");
+  }
 }
 
 }  // namespace
