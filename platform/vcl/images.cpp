@@ -35,6 +35,7 @@ bool TGraphic::AssignImage(TPersistent* Source) {
 }
 
 void TGraphic::Draw(TCanvas* Canvas, const TRect& R) const {
+  if (Empty()) return;
   Canvas->Paint([&](QPainter& P) {
     P.drawImage(QRect(R.Left, R.Top, R.Width(), R.Height()), FImpl->Image);
   });
@@ -74,7 +75,7 @@ std::unique_ptr<TGraphic> TBitmap::Clone() const {
 }
 
 void TBitmap::Draw(TCanvas* Canvas, const TRect& R) const {
-  if (!FTransparent) { TGraphic::Draw(Canvas, R); return; }
+  if (!FTransparent || Empty()) { TGraphic::Draw(Canvas, R); return; }
   // The colour of the bottom-left pixel is the transparent one.
   QImage Masked = FImpl->Image.copy();
   QRgb Key = Masked.pixel(0, Masked.height() - 1);

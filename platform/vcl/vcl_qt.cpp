@@ -1,6 +1,6 @@
 // Bridges to Qt: the application instance and event pump, text in the user's code
 // page, colours, fonts, image coding and key codes (vcl_qt.h, internal).
-// Tested through tests/platform/vcl/controls_test.cpp.
+// Tested through tests/platform/vcl/controls_test.cpp, canvas_test.cpp and images_test.cpp.
 #include "vcl/vcl_qt.h"
 
 #include <QtCore/QBuffer>
