@@ -23,7 +23,7 @@ set(QELHX_CORE_PUBLIC_HEADERS
   filesearch/Qelsearchfilegrep.h)
 set(QELHX_GUI_PUBLIC_HEADERS
   vcl/Graphics.h vcl/Controls.h vcl/Forms.h vcl/StdCtrls.h vcl/Buttons.h vcl/ExtCtrls.h
-  vcl/ComCtrls.h vcl/Menus.h vcl/ImgList.h vcl/Dialogs.h vcl/Vcl.h
+  vcl/ComCtrls.h vcl/Menus.h vcl/ImgList.h vcl/Dialogs.h vcl/Jpeg.h vcl/Vcl.h
   builder/Qelrveformunit.h)
 
 # qelhx_find_header(<rel> <out>): the full path of an include-root-relative header,

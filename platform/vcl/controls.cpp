@@ -17,6 +17,7 @@ const TTypeInfo kAlignType{tkEnumeration, "TAlign",
                            {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"}};
 const TTypeInfo kAnchorsType{tkSet, "TAnchors", {"akLeft", "akTop", "akRight", "akBottom"}};
 const TTypeInfo kFontStylesType{tkSet, "TFontStyles", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}};
+const TTypeInfo kFontPitchType{tkEnumeration, "TFontPitch", {"fpDefault", "fpVariable", "fpFixed"}};
 }  // namespace
 
 const TClassInfo* TFont::StaticClassInfo() {
@@ -27,6 +28,8 @@ const TClassInfo* TFont::StaticClassInfo() {
           .Int("Color", &T::Color, &T::SetColor, clWindowText)
           .Int("Height", &T::Height, &T::SetHeight, -11)
           .String("Name", &T::Name, &T::SetName)
+          .Enum("Pitch", &kFontPitchType, &T::Pitch, &T::SetPitch, fpDefault)
+          .Int("Size", &T::Size, &T::SetSize).Stored(false)
           .SetOf("Style", &kFontStylesType, &T::Style, &T::SetStyle, 0)
           .Build();
   return &Info;
