@@ -8,13 +8,12 @@
 
 namespace {
 
-enum class TCommandKind { Compile, Match, Find, Grep, Builder };
+enum class TCommandKind { Compile, Match, Find, Grep };
 
 struct TSettings {
   TCompileSettings Compile;
   TMatchSettings Match;
   TFindSettings Find;         // find and grep
-  std::function<int()> Builder;
 };
 
 // CLI11's messages on one line, as every other error of the tool.
@@ -36,7 +35,6 @@ int Run(TCommandKind Kind, TSettings& S) {
     case TCommandKind::Match: return RunMatch(S.Match);
     case TCommandKind::Find:
     case TCommandKind::Grep: return RunFind(S.Find);
-    case TCommandKind::Builder: return S.Builder();
   }
   return kExitError;
 }
@@ -59,9 +57,7 @@ int main(int argc, char** argv) {
       {AddFindCommand(App, S.Find), TCommandKind::Find},
       {AddGrepCommand(App, S.Find), TCommandKind::Grep},
   };
-#ifdef QELHX_HAVE_GUI
-  Commands.push_back({AddBuilderCommand(App, S.Builder), TCommandKind::Builder});
-#endif
+  const std::vector<CLI::App*> GuiCommands = AddGuiCommands(App);
   App.footer("Run 'qel COMMAND --help' for a command's options and examples.\n"
              "Exit codes: 0 found or matched, 1 nothing found, 2 bad input or an error.");
   try {
@@ -76,6 +72,8 @@ int main(int argc, char** argv) {
   try {
     for (auto& [Cmd, Kind] : Commands)
       if (Cmd->parsed()) return Run(Kind, S);
+    for (CLI::App* Cmd : GuiCommands)
+      if (Cmd->parsed()) return RunGuiCommand(*Cmd);
     return Fail("no command given (see qel --help)");
   } catch (const TUsageError& Error) {
     return Fail(Error.what());
