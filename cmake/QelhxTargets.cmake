@@ -31,17 +31,24 @@ function(qelhx_shared_settings name)
     INSTALL_RPATH "$ORIGIN")
 endfunction()
 
-# qelhx_platform_library(NAME SOURCES... [DEPS targets...] [PRIVATE_DEPS targets...])
+# qelhx_platform_library(NAME [CORE] SOURCES... [DEPS targets...] [PRIVATE_DEPS targets...])
 # One platform layer as a shared library of its own: every package and program of a
 # process links the same copy, so there is one class registry, one Application, one
-# Screen, however many packages are loaded.
+# Screen, however many packages are loaded. It is installed and exported as
+# qelhx::<NAME without qelhx_>, with the core's targets when CORE is given (it needs
+# no Qt), else with the GUI's (cmake/QelhxInstall.cmake).
 function(qelhx_platform_library name)
-  cmake_parse_arguments(L "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(L "CORE" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} SHARED ${L_SOURCES})
   qelhx_shared_settings(${name})
   target_link_libraries(${name} PUBLIC Threads::Threads ${L_DEPS})
   if(L_PRIVATE_DEPS)
     target_link_libraries(${name} PRIVATE ${L_PRIVATE_DEPS})
+  endif()
+  if(L_CORE)
+    set_property(GLOBAL APPEND PROPERTY QELHX_CORE_PLATFORM_LIBRARIES ${name})
+  else()
+    set_property(GLOBAL APPEND PROPERTY QELHX_GUI_PLATFORM_LIBRARIES ${name})
   endif()
 endfunction()
 

@@ -7,9 +7,7 @@
 #include <CLI/CLI.hpp>
 #include "cli_support.h"
 #include "commands.h"
-#include "rtl/Modules.h"
-
-extern "C" const char* QelHxLibraryVersion();  // cmake/version.cpp, in libqelhx_core
+#include "components/Qelsearchconsts.h"
 
 namespace {
 
@@ -22,16 +20,18 @@ constexpr TGuiCommand kGuiCommands[] = {
     {"builder", "Open the visual search builder dialog"},
 };
 
+#ifdef QELHX_HAVE_GUI
 constexpr const char* kModuleName = "libqel_gui.so";
 
 // The module lies beside the libraries this qel runs with (the build tree's lib/ or
 // the installed libdir): found from where libqelhx_core was loaded, so neither a
 // search path nor the working folder can substitute another.
 AnsiString ModulePath() {
-  const AnsiString Core = GetModuleFileName(FindHInstance(reinterpret_cast<const void*>(&QelHxLibraryVersion)));
+  const AnsiString Core = GetModuleFileName(QelHxSearchConstsInstance());
   const std::size_t Slash = Core.rfind('/');
   return (Slash == AnsiString::npos ? AnsiString(".") : Core.substr(0, Slash)) + "/" + kModuleName;
 }
+#endif
 
 }  // namespace
 
