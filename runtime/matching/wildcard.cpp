@@ -12,7 +12,7 @@
 
 namespace {
 const TResStringRec WildcardStrings[] = {{MSG_MAX_PROCESS_CONST, "Dead lock"}};
-const TResStringRegistrar WildcardStringsReg(WildcardStrings);
+const TResStringRegistrar WildcardStringsReg(HInstance, WildcardStrings);
 
 const AnsiString Boundary(1, '\1');
 constexpr std::size_t MaxFailures = std::size_t(1) << 20;  // bounds the memory per candidate
