@@ -28,6 +28,9 @@ const char* const kDateHelp[6] = {
 void AddSearchOptions(CLI::App* Cmd, TFindSettings& S) {
   Cmd->add_option("-m,--mask", S.Masks, "File name mask with * and ?, repeatable (default *)");
   Cmd->add_flag("--no-recurse", S.NoRecurse, "Search only the given directories, not their subdirectories");
+  Cmd->add_flag("-L,--follow", S.Follow,
+                "Descend through symbolic links to directories (a link back into the path "
+                "being walked is left out); without it they are listed but not entered");
   Cmd->add_option("--min-size", S.MinSize, "Only entries of at least N bytes (k, M, G suffixes: 1024-based)");
   Cmd->add_option("--max-size", S.MaxSize, "Only entries of at most N bytes (0: no limit)");
   Cmd->add_option("--attr", S.Attr,
@@ -56,9 +59,10 @@ const char* const kFindFooter =
     "inclusive. Without an expression every entry that passes the other tests is a hit,\n"
     "directories included; with one, only files whose contents match. Each hit is printed\n"
     "in the order found: its path, or with --json {\"path\", \"dir\", \"name\", \"size\",\n"
-    "\"attributes\", \"created\", \"accessed\", \"modified\"}. Unreadable files are reported on\n"
-    "standard error and skipped. Exit 0 when something was found, 1 when nothing was,\n"
-    "2 on bad input or when nothing was found and a file could not be read.\n";
+    "\"attributes\", \"created\", \"accessed\", \"modified\"}. Directories, files and entries that\n"
+    "cannot be read are reported on standard error and skipped. Exit 0 when something\n"
+    "was found, 1 when nothing was, 2 on bad input or when something could not be read\n"
+    "(also when something was found).\n";
 
 volatile std::sig_atomic_t GInterrupted = 0;
 
@@ -97,14 +101,15 @@ void Configure(TQelSearchFileGrep& Grep, const TFindSettings& S) {
   for (const std::string& Dir : Dirs) {
     if (Dir.find(';') != std::string::npos)
       throw TUsageError("directory " + Quote(Dir) + " contains ';', which separates directories");
-    if (!DirectoryExists(Dir)) throw TUsageError("no such directory: " + Quote(Dir));
   }
+  // A directory that does not exist is reported by the search, which goes on with the others.
   for (const std::string& Mask : S.Masks)
     if (Mask.empty() || Mask.find(';') != std::string::npos)
       throw TUsageError("-m: " + Quote(Mask) + " is not a mask (one name pattern with * and ?)");
   Grep.SetDirs(Join(Dirs));
   Grep.SetFileMasks(S.Masks.empty() ? "*" : Join(S.Masks));
   Grep.SetRecurseSubDirs(!S.NoRecurse);
+  Grep.SetFollowLinks(S.Follow);
   if (!S.MinSize.empty()) Grep.SetMinSize(ParseSize("--min-size", S.MinSize));
   if (!S.MaxSize.empty()) Grep.SetMaxSize(ParseSize("--max-size", S.MaxSize));
   if (!S.Attr.empty()) Grep.SetAttributes(ParseAttributes(S.Attr));
@@ -241,6 +246,8 @@ int RunFind(const TFindSettings& S) {
   Progress.Clear();
   std::cout.flush();
   if (GInterrupted) return kExitInterrupted;
-  if (Progress.Hits > 0) return kExitMatch;
-  return Errors > 0 ? kExitError : kExitNoMatch;
+  // As grep and rg do: whatever was found, a search that could not read everything
+  // says so.
+  if (Errors > 0) return kExitError;
+  return Progress.Hits > 0 ? kExitMatch : kExitNoMatch;
 }

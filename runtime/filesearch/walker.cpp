@@ -1,7 +1,7 @@
 // The search run of the file search component: splits the lists, walks each folder
 // depth-first, tests every entry and raises the events (GrepFiles).
 // External interface: TQelSearchFileGrep::GrepFiles. Tested by
-// tests/runtime/filesearch/walker_test.cpp.
+// tests/runtime/filesearch/walker_test.cpp and walk_paths_test.cpp.
 #include <limits.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -361,8 +361,9 @@ TAcceptance TQelSearchFileGrep::TWalker::Accepts(const TSearchRec& Entry, const 
   // to test (reading one would wait or never end). A link that resolves to nothing is
   // tried, so that its open error is reported.
   if ((Entry.Attr & faDirectory) != 0 || Entry.FindData.nKind == fkSpecial) return acRejected;
-  const TPathAt Where{Folder.Where.Base, Folder.Where.Rel + Entry.Name};
   const AnsiString FileName = Folder.Path + Entry.Name;
+  const TPathAt Where{Folder.Where.Base,
+                      Folder.Where.Base ? Folder.Where.Rel + Entry.Name : FileName};
   if (!Pool) return TestContents(Where, FileName, Entry.Size) ? acAccepted : acRejected;
   if (!TemplateCompiles()) return acRejected;
   Pool->Submit(Where, FileName, Compiler.Current(Refine), Entry.Size);
