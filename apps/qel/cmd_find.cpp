@@ -99,6 +99,8 @@ std::string Join(const std::vector<std::string>& Parts) {
 void Configure(TQelSearchFileGrep& Grep, const TFindSettings& S) {
   const std::vector<std::string> Dirs = S.Dirs.empty() ? std::vector<std::string>{"."} : S.Dirs;
   for (const std::string& Dir : Dirs) {
+    // The component reads an empty folder name as the root folder.
+    if (Dir.empty()) throw TUsageError("an empty directory name is not a directory (use . for this one)");
     if (Dir.find(';') != std::string::npos)
       throw TUsageError("directory " + Quote(Dir) + " contains ';', which separates directories");
   }

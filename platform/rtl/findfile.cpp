@@ -283,7 +283,7 @@ std::shared_ptr<TFindHandle> OpenEnumeration(const TPathAt& Where, Integer Attr,
   const int Base = Where.Dir();
   const char* Folder = H->Folder.empty() ? "." : H->Folder.c_str();
   F.OSError = 0;
-  if (DirectoriesOnly && !H->Folder.empty() && Kept.Base == H->Base.get() &&
+  if (DirectoriesOnly && (!H->Folder.empty() || H->Base) && Kept.Base == H->Base.get() &&
       Kept.Folder == H->Folder && ::fstatat(Base, Folder, &Info, 0) == 0 &&
       StateOf(Info) == Kept.State) {
     H->Listing = std::move(Kept.Names);

@@ -124,6 +124,11 @@ TEST_F(QelWalkTest, MissingDirectoryAmongSeveral) {
   EXPECT_EQ(Alone.Code, 2);
   EXPECT_EQ(Alone.Out, "");
   EXPECT_EQ(Alone.ErrLines(), 1) << Alone.Err;
+  // An empty name is refused, not taken for the root folder.
+  const TResult Empty = Qel({"find", "", "-m", "no-such-name"});
+  EXPECT_EQ(Empty.Code, 2);
+  EXPECT_EQ(Empty.ErrLines(), 1) << Empty.Err;
+  EXPECT_NE(Empty.Err.find("empty directory name"), std::string::npos) << Empty.Err;
 }
 
 // Any file that could not be read makes the exit code 2, also when there are hits.
