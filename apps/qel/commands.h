@@ -31,6 +31,7 @@ struct TFindSettings : TExprSettings {
   std::vector<std::string> Dirs;
   std::vector<std::string> Masks;
   bool NoRecurse = false;
+  bool Follow = false;           // descend through links to folders (-L)
   std::string MinSize, MaxSize;
   std::string Attr;
   std::string Dates[6];          // created after/before, accessed ..., modified ...

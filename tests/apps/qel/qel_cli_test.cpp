@@ -248,7 +248,7 @@ TEST_F(QelCliTest, UnreadableFilesAreReportedAndSkipped) {
   Write("u/good.txt", "fox");
   fs::create_symlink(Dir + "/u/nowhere", Dir + "/u/bad.txt");
   TResult R = Qel({"grep", "fox", Dir + "/u"});
-  EXPECT_EQ(R.Code, 0);
+  EXPECT_EQ(R.Code, 2) << "a file could not be read, though something was found";
   EXPECT_EQ(R.Lines(), (std::vector<std::string>{Dir + "/u/good.txt"}));
   EXPECT_NE(R.Err.find("bad.txt"), std::string::npos) << R.Err;
   fs::remove(Dir + "/u/good.txt");
