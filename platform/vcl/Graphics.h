@@ -2,7 +2,9 @@
 #pragma once
 #include <memory>
 #include <vector>
+#include <functional>
 #include "rtl/Classes.h"
+#include "rtl/TypInfo.h"
 
 // 32-bit colour: red in the lowest byte, then green, then blue. A value whose top byte
 // is 0x80 names a system colour by the index in its low byte.
@@ -12,13 +14,41 @@ constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000,
                  clTeal = 0x808000, clGray = 0x808080, clSilver = 0xC0C0C0,
                  clRed = 0x0000FF, clLime = 0x00FF00, clYellow = 0x00FFFF,
                  clBlue = 0xFF0000, clFuchsia = 0xFF00FF, clAqua = 0xFFFF00,
-                 clWhite = 0xFFFFFF;
+                 clWhite = 0xFFFFFF, clMoneyGreen = 0xC0DCC0, clSkyBlue = 0xF0CAA6,
+                 clCream = 0xF0FBFF, clMedGray = 0xA4A0A0;
 constexpr TColor clSystemColor = TColor(0x80000000u);
-constexpr TColor clWindow = clSystemColor | 5, clWindowText = clSystemColor | 8,
-                 clBtnFace = clSystemColor | 15, clBtnShadow = clSystemColor | 16,
-                 clBtnText = clSystemColor | 18, clBtnHighlight = clSystemColor | 20,
-                 clHighlight = clSystemColor | 13, clHighlightText = clSystemColor | 14;
-constexpr TColor clNone = 0x1FFFFFFF;
+constexpr TColor clScrollBar = clSystemColor | 0, clBackground = clSystemColor | 1,
+                 clActiveCaption = clSystemColor | 2, clInactiveCaption = clSystemColor | 3,
+                 clMenu = clSystemColor | 4, clWindow = clSystemColor | 5,
+                 clWindowFrame = clSystemColor | 6, clMenuText = clSystemColor | 7,
+                 clWindowText = clSystemColor | 8, clCaptionText = clSystemColor | 9,
+                 clActiveBorder = clSystemColor | 10, clInactiveBorder = clSystemColor | 11,
+                 clAppWorkSpace = clSystemColor | 12, clHighlight = clSystemColor | 13,
+                 clHighlightText = clSystemColor | 14, clBtnFace = clSystemColor | 15,
+                 clBtnShadow = clSystemColor | 16, clGrayText = clSystemColor | 17,
+                 clBtnText = clSystemColor | 18, clInactiveCaptionText = clSystemColor | 19,
+                 clBtnHighlight = clSystemColor | 20, cl3DDkShadow = clSystemColor | 21,
+                 cl3DLight = clSystemColor | 22, clInfoText = clSystemColor | 23,
+                 clInfoBk = clSystemColor | 24, clHotLight = clSystemColor | 26,
+                 clGradientActiveCaption = clSystemColor | 27,
+                 clGradientInactiveCaption = clSystemColor | 28,
+                 clMenuHighlight = clSystemColor | 29, clMenuBar = clSystemColor | 30;
+constexpr TColor clNone = 0x1FFFFFFF, clDefault = 0x20000000;
+
+// The colour type ("TColor", an integer kind of its own) and its text forms: a colour
+// constant's name ("clRed", "clBtnFace"), else "$" and eight hexadecimal digits
+// ("$00123456"). StringToColor takes a name, "$" hexadecimal or decimal text and raises
+// EConvertError otherwise.
+extern const TTypeInfo TypeInfoColor;
+AnsiString ColorToString(TColor Color);
+TColor StringToColor(const AnsiString& S);
+bool ColorToIdent(Integer Color, AnsiString& Ident);
+bool IdentToColor(const AnsiString& Ident, Integer& Color);
+// Every colour constant's name, standard colours first, then the system colours.
+void GetColorValues(const std::function<void(const AnsiString&)>& Proc);
+// The RGB value a colour paints with: a system colour as the GUI's palette has it (a
+// fixed table of the classic values when there is no GUI yet), others as they are.
+TColor ColorToRGB(TColor Color);
 
 struct TPoint {
   Integer X = 0;
@@ -37,7 +67,9 @@ inline TRect Rect(Integer L, Integer T, Integer R, Integer B) { return TRect{L, 
 inline TRect Bounds(Integer L, Integer T, Integer W, Integer H) { return TRect{L, T, L + W, T + H}; }
 
 enum TFontStyle : Byte { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
-using TFontStyles = Byte;
+using TFontStyles = Byte;  // a set: bit n = element n of TypeInfoFontStyle
+extern const TTypeInfo TypeInfoFontStyle;   // fsBold, fsItalic, fsUnderline, fsStrikeOut
+extern const TTypeInfo TypeInfoFontStyles;
 using TFontCharset = Byte;
 constexpr TFontCharset DEFAULT_CHARSET = 1, RUSSIAN_CHARSET = 204;
 
@@ -72,11 +104,17 @@ private:
 };
 
 enum TPenStyle { psSolid, psDash, psDot, psClear };
-enum TBrushStyle { bsSolid, bsClear };
+enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal,
+                   bsCross, bsDiagCross };
+extern const TTypeInfo TypeInfoPenStyle;
+extern const TTypeInfo TypeInfoBrushStyle;
 
 class TPen : public TPersistent {
 public:
   const char* ClassName() const override { return "TPen"; }
+  const TClassInfo* ClassInfo() const override;
+  static const TClassInfo* StaticClassInfo();
+  void Assign(TPersistent* Source) override;
   TColor Color = clBlack;
   Integer Width = 1;
   TPenStyle Style = psSolid;
@@ -85,6 +123,9 @@ public:
 class TBrush : public TPersistent {
 public:
   const char* ClassName() const override { return "TBrush"; }
+  const TClassInfo* ClassInfo() const override;
+  static const TClassInfo* StaticClassInfo();
+  void Assign(TPersistent* Source) override;
   TColor Color = clWhite;
   TBrushStyle Style = bsSolid;
 };
@@ -99,6 +140,13 @@ public:
   const char* ClassName() const override { return "TCanvas"; }
   TPen* Pen() { return &FPen; }
   TBrush* Brush() { return &FBrush; }
+  TFont* Font() { return &FFont; }
+  // Text in Font at (X, Y) (its top left), on Brush unless the brush is clear.
+  void TextOut(Integer X, Integer Y, const AnsiString& Text);
+  // The same, clipped to R, which is filled with Brush first unless it is clear.
+  void TextRect(const TRect& R, Integer X, Integer Y, const AnsiString& Text);
+  Integer TextWidth(const AnsiString& Text);
+  Integer TextHeight(const AnsiString& Text);
   void MoveTo(Integer X, Integer Y) { FPenPos = {X, Y}; }
   // A line from the pen position to (X, Y), which becomes the pen position; the end
   // point itself is not painted.
@@ -114,6 +162,7 @@ private:
   TBitmap* FTarget;
   TPen FPen;
   TBrush FBrush;
+  TFont FFont;
   TPoint FPenPos;
 };
 
