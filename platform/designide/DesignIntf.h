@@ -166,6 +166,16 @@ private:
 // package loads belong to it and go when it is unloaded.
 void RegisterPropertyEditor(const TTypeInfo* PropertyType, const TClassInfo* ComponentClass,
                             const AnsiString& PropertyName, const TPropertyEditorClass& EditorClass);
+// The registrations in force, in registration order (the platform's defaults first),
+// for hosts that list them and tests that check what a package registered.
+struct TPropertyEditorRegistration {
+  const TTypeInfo* PropertyType;
+  const TClassInfo* ComponentClass;  // null: any
+  AnsiString PropertyName;           // empty: any
+  AnsiString EditorClassName;
+  bool FromPackage;                  // made while a design package loaded
+};
+std::vector<TPropertyEditorRegistration> GetPropertyEditorRegistrations();
 // The editor class for Prop of a component of ComponentClass: the registration that
 // wins, else the platform's default for the property's kind.
 TPropertyEditorClass GetEditorClass(const TPropInfo* Prop, const TClassInfo* ComponentClass);

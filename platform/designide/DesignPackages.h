@@ -28,10 +28,9 @@ struct TDesignPackage;  // a loaded package; the handle stays valid until it is 
 // raises (with its message); nothing it registered stays then.
 TDesignPackage* LoadDesignPackage(const AnsiString& Path);
 // Runs the unload listeners, drops every editor, category filter and class the package
-// registered, and closes the library. The library stays mapped while editors it made
-// are still alive (their code is in it), and for good once it has made Qt objects
-// (Qt keeps pointers into a library it has seen; unmapping it would leave them
-// dangling).
+// registered, and closes the library (dlclose). While editors that the package's
+// registrations made are still alive, the library stays mapped for good: their code
+// is in it. Its registrations go either way.
 void UnloadDesignPackage(TDesignPackage* Package);
 
 AnsiString DesignPackagePath(const TDesignPackage* Package);

@@ -288,6 +288,15 @@ void RegisterPropertyEditor(const TTypeInfo* PropertyType, const TClassInfo* Com
   R.Items.push_back({PropertyType, ComponentClass, PropertyName, EditorClass, designide_detail::CurrentModule()});
 }
 
+std::vector<TPropertyEditorRegistration> GetPropertyEditorRegistrations() {
+  TEditorRegistry& R = Editors();
+  std::lock_guard<std::recursive_mutex> Guard(R.Lock);
+  std::vector<TPropertyEditorRegistration> List;
+  for (const TEditorRegistration& E : R.Items)
+    List.push_back({E.Type, E.ComponentClass, E.PropertyName, E.EditorClass.Name, E.Module != nullptr});
+  return List;
+}
+
 namespace {
 const TEditorRegistration* FindRegistration(const TPropInfo* Prop, const TClassInfo* ComponentClass) {
   TEditorRegistry& R = Editors();

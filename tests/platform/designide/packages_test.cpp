@@ -48,6 +48,11 @@ TEST(DesignPackages, LoadUnloadAndLoadAgain) {
     EXPECT_EQ(S.Category, "Package");
     EXPECT_TRUE(S.Thing);
     EXPECT_TRUE(S.Static);
+    auto Registrations = GetPropertyEditorRegistrations();
+    ASSERT_FALSE(Registrations.empty());
+    EXPECT_EQ(Registrations.back().EditorClassName, "TPackageStringProperty");
+    EXPECT_TRUE(Registrations.back().FromPackage);
+    EXPECT_FALSE(Registrations.front().FromPackage);
     {
       TGadget G(nullptr);
       G.Hint = "tip";
@@ -59,7 +64,9 @@ TEST(DesignPackages, LoadUnloadAndLoadAgain) {
       std::unique_ptr<TComponent> Thing(GetClass("TPackageThing")->Factory(nullptr));
       EXPECT_STREQ(Thing->ClassName(), "TPackageThing");
     }
+    std::size_t Count = Registrations.size();
     UnloadDesignPackage(P);
+    EXPECT_EQ(GetPropertyEditorRegistrations().size(), Count - 1);
     EXPECT_EQ(Unloaded.back(), P);
     ExpectClean();
   }
