@@ -47,11 +47,15 @@ private:
 };
 
 // What a new editor is made for: the designer, the selected objects (components, or
-// the sub-objects of a class property) and the property they all have.
+// the sub-objects of a class property) and the property they all have. Module is the
+// design package whose registration made the editor (null: the host's); an editor that
+// makes editors itself (set element rows) passes its own Args() on, so that the
+// package stays mapped while they live.
 struct TPropertyEditorArgs {
   TDesigner* Designer = nullptr;
   std::vector<TPersistent*> Components;
   const TPropInfo* Prop = nullptr;
+  const void* Module = nullptr;
 };
 
 // An editor class as the registry keeps it: its name (as its instances' ClassName
@@ -117,6 +121,8 @@ public:
   TPersistent* GetComponent(Integer Index) const { return FComponents.at(std::size_t(Index)); }
   const std::vector<TPersistent*>& Components() const { return FComponents; }
   TDesigner* Designer() const { return FDesigner; }
+  // What this editor was made with: the way to make editors of the same selection.
+  TPropertyEditorArgs Args() const { return {FDesigner, FComponents, FProp, FModule}; }
   // True when the property can be written (it has a setter).
   bool IsWritable() const;
 
@@ -149,7 +155,6 @@ protected:
   TPropertyEditorPtr CreateSubEditor(const std::vector<TPersistent*>& Objects, const TPropInfo* Prop) const;
 
 private:
-  friend struct TPropertyEditorModule;
   TDesigner* FDesigner;
   std::vector<TPersistent*> FComponents;
   const TPropInfo* FProp;

@@ -28,9 +28,11 @@ struct TDesignPackage;  // a loaded package; the handle stays valid until it is 
 // raises (with its message); nothing it registered stays then.
 TDesignPackage* LoadDesignPackage(const AnsiString& Path);
 // Runs the unload listeners, drops every editor, category filter and class the package
-// registered, and closes the library (dlclose). While editors that the package's
-// registrations made are still alive, the library stays mapped for good: their code
-// is in it. Its registrations go either way.
+// registered, and closes the library (dlclose). Editors that the package's
+// registrations made (and the rows they made) may outlive the unload: the library
+// stays open until the last of them is gone and is closed by the next load or unload.
+// A package loaded again while its old editors live shares the old mapping, so its
+// static initialisers do not run again.
 void UnloadDesignPackage(TDesignPackage* Package);
 
 AnsiString DesignPackagePath(const TDesignPackage* Package);

@@ -181,9 +181,8 @@ void TSetProperty::SetValue(const AnsiString& Value) {
 }
 
 void TSetProperty::GetProperties(const TGetPropProc& Proc) {
-  TPropertyEditorArgs Args{Designer(), Components(), GetPropInfo()};
   for (Int64 Ord = ElementMin(); Ord <= ElementMax(); ++Ord)
-    Proc(std::make_shared<TSetElementProperty>(Args, Ord));
+    Proc(std::make_shared<TSetElementProperty>(Args(), Ord));
 }
 
 TSetElementProperty::TSetElementProperty(const TPropertyEditorArgs& Args, Int64 AElement)

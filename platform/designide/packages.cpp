@@ -19,6 +19,11 @@ std::vector<TDesignPackage*>& Packages() {
   static std::vector<TDesignPackage*> List;
   return List;
 }
+// Unloaded packages whose library stays open while editors they made live.
+std::vector<TDesignPackage*>& Closing() {
+  static std::vector<TDesignPackage*> List;
+  return List;
+}
 std::map<Integer, std::function<void(TDesignPackage*)>>& Listeners() {
   static std::map<Integer, std::function<void(TDesignPackage*)>> L;
   return L;
@@ -45,14 +50,32 @@ void DropRegistrations(TDesignPackage* Package) {
   UnRegisterModuleClasses(Package);
 }
 
-// Closes the library unless editors it made are alive: their code is in it.
+// Closes the library once no editor it made is alive (their code is in it). The
+// record stays until then too: its address is the key its editors are counted under.
 void Close(TDesignPackage* Package) {
-  if (Package->Handle != nullptr && designide_detail::LiveEditors(Package) == 0) dlclose(Package->Handle);
+  if (Package->Handle != nullptr && designide_detail::LiveEditors(Package) > 0) {
+    Closing().push_back(Package);
+    return;
+  }
+  if (Package->Handle != nullptr) dlclose(Package->Handle);
   delete Package;
+}
+
+// Closes the libraries whose last editors have gone since they were unloaded; a
+// package loaded again then starts afresh, its static initialisers included.
+void CloseFinished() {
+  auto& List = Closing();
+  for (std::size_t I = List.size(); I-- > 0;)
+    if (designide_detail::LiveEditors(List[I]) == 0) {
+      TDesignPackage* P = List[I];
+      List.erase(List.begin() + std::ptrdiff_t(I));
+      Close(P);
+    }
 }
 }  // namespace
 
 TDesignPackage* LoadDesignPackage(const AnsiString& Path) {
+  CloseFinished();
   auto* Package = new TDesignPackage{Path, nullptr};
   AnsiString Error;
   {
@@ -82,6 +105,7 @@ TDesignPackage* LoadDesignPackage(const AnsiString& Path) {
 }
 
 void UnloadDesignPackage(TDesignPackage* Package) {
+  CloseFinished();
   auto& List = Packages();
   auto It = std::find(List.begin(), List.end(), Package);
   if (It == List.end()) return;

@@ -34,20 +34,6 @@ Integer designide_detail::LiveEditors(TModule Module) {
   return It == LiveEditorCounts().end() ? 0 : It->second;
 }
 
-// Counts the editors a package's registration made, so that its code stays mapped
-// while they live.
-struct TPropertyEditorModule {
-  static void Set(TPropertyEditor* E, TModule Module) {
-    E->FModule = Module;
-    if (Module != nullptr) ++LiveEditorCounts()[Module];
-  }
-  static void Release(TPropertyEditor* E) {
-    if (E->FModule == nullptr) return;
-    auto It = LiveEditorCounts().find(E->FModule);
-    if (It != LiveEditorCounts().end() && --It->second == 0) LiveEditorCounts().erase(It);
-  }
-};
-
 // ---- TDesigner
 
 void TDesigner::Modified() {
@@ -78,10 +64,17 @@ AnsiString TDesigner::GetComponentName(const TComponent* Component) const {
 
 // ---- TPropertyEditor
 
+// Counts the editors of each package, so that its code stays mapped while they live.
 TPropertyEditor::TPropertyEditor(const TPropertyEditorArgs& Args)
-    : FDesigner(Args.Designer), FComponents(Args.Components), FProp(Args.Prop) {}
+    : FDesigner(Args.Designer), FComponents(Args.Components), FProp(Args.Prop), FModule(Args.Module) {
+  if (FModule != nullptr) ++LiveEditorCounts()[FModule];
+}
 
-TPropertyEditor::~TPropertyEditor() { TPropertyEditorModule::Release(this); }
+TPropertyEditor::~TPropertyEditor() {
+  if (FModule == nullptr) return;
+  auto It = LiveEditorCounts().find(FModule);
+  if (It != LiveEditorCounts().end() && --It->second == 0) LiveEditorCounts().erase(It);
+}
 
 TPropertyAttributes TPropertyEditor::GetAttributes() { return paMultiSelect | paRevertable; }
 AnsiString TPropertyEditor::GetName() const { return FProp->Name; }
@@ -341,8 +334,7 @@ TPropertyEditorPtr CreatePropertyEditor(TDesigner* Designer, const std::vector<T
     std::lock_guard<std::recursive_mutex> Guard(R.Lock);
     const TEditorRegistration* E = FindRegistration(Prop, Selection.front()->ClassInfo());
     TPropertyEditorClass Class = E != nullptr ? E->EditorClass : DefaultForKind(Prop);
-    Editor.reset(Class.Create(TPropertyEditorArgs{Designer, Selection, Prop}));
-    TPropertyEditorModule::Set(Editor.get(), E != nullptr ? E->Module : nullptr);
+    Editor.reset(Class.Create(TPropertyEditorArgs{Designer, Selection, Prop, E != nullptr ? E->Module : nullptr}));
   }
   Editor->Initialize();
   return Editor;

@@ -50,7 +50,7 @@ TEST(DesignPackages, LoadUnloadAndLoadAgain) {
     EXPECT_TRUE(S.Static);
     auto Registrations = GetPropertyEditorRegistrations();
     ASSERT_FALSE(Registrations.empty());
-    EXPECT_EQ(Registrations.back().EditorClassName, "TPackageStringProperty");
+    EXPECT_EQ(Registrations.back().EditorClassName, "TPackageSetProperty");
     EXPECT_TRUE(Registrations.back().FromPackage);
     EXPECT_FALSE(Registrations.front().FromPackage);
     {
@@ -66,7 +66,7 @@ TEST(DesignPackages, LoadUnloadAndLoadAgain) {
     }
     std::size_t Count = Registrations.size();
     UnloadDesignPackage(P);
-    EXPECT_EQ(GetPropertyEditorRegistrations().size(), Count - 1);
+    EXPECT_EQ(GetPropertyEditorRegistrations().size(), Count - 2);
     EXPECT_EQ(Unloaded.back(), P);
     ExpectClean();
   }
@@ -74,16 +74,35 @@ TEST(DesignPackages, LoadUnloadAndLoadAgain) {
   EXPECT_EQ(Unloaded.size(), 3u);
 }
 
-TEST(DesignPackages, AnEditorAliveKeepsThePackagesCodeButNotItsRegistrations) {
+TEST(DesignPackages, EditorsAliveKeepThePackagesCodeButNotItsRegistrations) {
   TDesignPackage* P = LoadDesignPackage(TEST_PACKAGE_OK);
   TGadget G(nullptr);
   G.Hint = "kept";
+  G.Font.SetStyle(fsItalic);
   TDesigner D(&G);
-  auto E = CreatePropertyEditor(&D, {&G}, G.ClassInfo()->FindProperty("Hint"));
+  auto Hint = CreatePropertyEditor(&D, {&G}, G.ClassInfo()->FindProperty("Hint"));
+  std::vector<TPropertyEditorPtr> Rows;
+  {
+    // The package's set editor, and the element rows of its own that it makes.
+    auto Set = CreatePropertyEditor(&D, {&G.Font}, G.Font.ClassInfo()->FindProperty("Style"));
+    EXPECT_STREQ(Set->ClassName(), "TPackageSetProperty");
+    Set->GetProperties([&](const TPropertyEditorPtr& E) { Rows.push_back(E); });
+  }
   UnloadDesignPackage(P);
   ExpectClean();
-  EXPECT_EQ(E->GetValue(), "<kept>");  // its code is still there
-  E.reset();
+  EXPECT_EQ(Hint->GetValue(), "<kept>");  // its code is still there
+  Hint.reset();
+  // The next load closes what no editor needs any more; the rows still need the code.
+  EXPECT_THROW(LoadDesignPackage("/nonexistent/libnothing.so"), EPackageError);
+  ASSERT_EQ(Rows.size(), 4u);
+  EXPECT_STREQ(Rows[1]->ClassName(), "TPackageSetElementProperty");
+  EXPECT_EQ(Rows[1]->GetValue(), "True");
+  Rows.clear();
+  // With its editors gone, loading again starts afresh: the static initialiser runs.
+  P = LoadDesignPackage(TEST_PACKAGE_OK);
+  EXPECT_TRUE(Look().Static);
+  UnloadDesignPackage(P);
+  ExpectClean();
 }
 
 TEST(DesignPackages, FailuresRaiseAndLeaveNothing) {

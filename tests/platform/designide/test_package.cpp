@@ -1,8 +1,9 @@
 // A small design package for the loader tests: a class registered by a static
-// initialiser, and a Register that registers an editor, a category and a class. Built
+// initialiser, and a Register that registers two editors, a category and a class. Built
 // a second time with TEST_PACKAGE_FAILS, when Register raises after registering.
 #include "designide/DesignEditors.h"
 #include "designide/DesignPackages.h"
+#include "vcl/Graphics.h"
 
 namespace {
 
@@ -11,6 +12,22 @@ public:
   using TStringProperty::TStringProperty;
   QELHX_PROPERTY_EDITOR(TPackageStringProperty)
   AnsiString GetValue() override { return "<" + GetStrValue() + ">"; }
+};
+
+class TPackageSetElementProperty : public TSetElementProperty {
+public:
+  using TSetElementProperty::TSetElementProperty;
+  QELHX_PROPERTY_EDITOR(TPackageSetElementProperty)
+};
+
+class TPackageSetProperty : public TSetProperty {
+public:
+  using TSetProperty::TSetProperty;
+  QELHX_PROPERTY_EDITOR(TPackageSetProperty)
+  void GetProperties(const TGetPropProc& Proc) override {
+    for (Int64 Ord = ElementMin(); Ord <= ElementMax(); ++Ord)
+      Proc(std::make_shared<TPackageSetElementProperty>(Args(), Ord));
+  }
 };
 
 class TPackageThing : public TComponent {
@@ -39,6 +56,7 @@ const bool StaticRegistered = (RegisterClass(TPackageStatic::StaticClassInfo()),
 
 void Register() {
   RegisterPropertyEditor(&TypeInfoString, nullptr, "", EditorClassOf<TPackageStringProperty>());
+  RegisterPropertyEditor(&TypeInfoFontStyles, nullptr, "", EditorClassOf<TPackageSetProperty>());
   RegisterPropertiesInCategory("Package", {TPropertyFilter("Hint")});
   RegisterClass(TPackageThing::StaticClassInfo());
 #ifdef TEST_PACKAGE_FAILS
