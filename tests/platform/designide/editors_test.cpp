@@ -313,4 +313,20 @@ TEST(DefaultDrawing, TextInTheCanvasFontClippedToTheCell) {
   EXPECT_EQ(Outside, 0);
 }
 
+TEST(DefaultDrawing, ColorListItemsShowASwatch) {
+  TBitmap Bitmap(80, 16);
+  TCanvas* Canvas = Bitmap.Canvas();
+  Canvas->Brush()->Color = clWhite;
+  TGadget G(nullptr);
+  TDesigner D(&G);
+  auto E = CreatePropertyEditor(&D, {&G}, G.ClassInfo()->FindProperty("Color"));
+  auto* List = Supports<ICustomPropertyListDrawing>(E.get());
+  ASSERT_NE(List, nullptr);
+  EXPECT_EQ(Supports<ICustomPropertyDrawing>(E.get()), nullptr);
+  List->ListDrawValue("clRed", Canvas, Rect(0, 0, 80, 16), false);
+  EXPECT_EQ(Canvas->Pixel(8, 8), clRed);       // inside the swatch
+  EXPECT_EQ(Canvas->Pixel(1, 8), clBlack);     // its frame
+  EXPECT_EQ(Canvas->Brush()->Color, clWhite);  // the canvas as it was
+}
+
 }  // namespace
