@@ -19,6 +19,7 @@
 //             .Enum("Kind", &KindTypeInfo, &T::Kind, &T::SetKind, kdNone)
 //             .SetOf("Options", &OptionsTypeInfo, &T::FOptions, &T::SetOptions, 339)
 //             .String("Template", &T::GetTemplate, &T::SetTemplate)
+//             .String("Caption", &T::Caption, &T::SetCaption).OfType(&TypeInfoCaption)
 //             .Object("Dates", &T::FDates)                       // nested properties
 //             .Int("Day", [](const T* D) { return D->GetWord(0); },  // indexed
 //                         [](T* D, Word V) { D->SetWord(0, V); }, 1)
