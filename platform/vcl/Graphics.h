@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 #include "rtl/Classes.h"
+#include "rtl/TypInfo.h"
 
 class QPainter;
 
@@ -17,20 +18,40 @@ constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000,
                  clTeal = 0x808000, clGray = 0x808080, clSilver = 0xC0C0C0,
                  clRed = 0x0000FF, clLime = 0x00FF00, clYellow = 0x00FFFF,
                  clBlue = 0xFF0000, clFuchsia = 0xFF00FF, clAqua = 0xFFFF00,
-                 clWhite = 0xFFFFFF;
+                 clWhite = 0xFFFFFF, clMoneyGreen = 0xC0DCC0, clSkyBlue = 0xF0CAA6,
+                 clCream = 0xF0FBFF, clMedGray = 0xA4A0A0;
 constexpr TColor clSystemColor = TColor(0x80000000u);
-constexpr TColor clWindow = clSystemColor | 5, clWindowText = clSystemColor | 8,
-                 clBtnFace = clSystemColor | 15, clBtnShadow = clSystemColor | 16,
-                 clBtnText = clSystemColor | 18, clBtnHighlight = clSystemColor | 20,
-                 clHighlight = clSystemColor | 13, clHighlightText = clSystemColor | 14;
-constexpr TColor clWindowFrame = clSystemColor | 6, clGrayText = clSystemColor | 17,
-                 cl3DDkShadow = clSystemColor | 21, cl3DLight = clSystemColor | 22,
-                 clInfoText = clSystemColor | 23, clInfoBk = clSystemColor | 24;
-constexpr TColor clNone = 0x1FFFFFFF;
+constexpr TColor clScrollBar = clSystemColor | 0, clBackground = clSystemColor | 1,
+                 clActiveCaption = clSystemColor | 2, clInactiveCaption = clSystemColor | 3,
+                 clMenu = clSystemColor | 4, clWindow = clSystemColor | 5,
+                 clWindowFrame = clSystemColor | 6, clMenuText = clSystemColor | 7,
+                 clWindowText = clSystemColor | 8, clCaptionText = clSystemColor | 9,
+                 clActiveBorder = clSystemColor | 10, clInactiveBorder = clSystemColor | 11,
+                 clAppWorkSpace = clSystemColor | 12, clHighlight = clSystemColor | 13,
+                 clHighlightText = clSystemColor | 14, clBtnFace = clSystemColor | 15,
+                 clBtnShadow = clSystemColor | 16, clGrayText = clSystemColor | 17,
+                 clBtnText = clSystemColor | 18, clInactiveCaptionText = clSystemColor | 19,
+                 clBtnHighlight = clSystemColor | 20, cl3DDkShadow = clSystemColor | 21,
+                 cl3DLight = clSystemColor | 22, clInfoText = clSystemColor | 23,
+                 clInfoBk = clSystemColor | 24, clHotLight = clSystemColor | 26,
+                 clGradientActiveCaption = clSystemColor | 27,
+                 clGradientInactiveCaption = clSystemColor | 28,
+                 clMenuHighlight = clSystemColor | 29, clMenuBar = clSystemColor | 30;
+constexpr TColor clNone = 0x1FFFFFFF, clDefault = 0x20000000;
 
-// The RGB value of Color: a system colour is looked up in Qt's application palette
-// (the classic desktop colours before the application exists); any other value is
-// returned as it is.
+// The colour type ("TColor", an integer kind of its own) and its text forms: a colour
+// constant's name ("clRed", "clBtnFace"), else "$" and eight hexadecimal digits
+// ("$00123456"). StringToColor takes a name, "$" hexadecimal or decimal text and raises
+// EConvertError otherwise.
+extern const TTypeInfo TypeInfoColor;
+AnsiString ColorToString(TColor Color);
+TColor StringToColor(const AnsiString& S);
+bool ColorToIdent(Integer Color, AnsiString& Ident);
+bool IdentToColor(const AnsiString& Ident, Integer& Color);
+// Every colour constant's name, standard colours first, then the system colours.
+void GetColorValues(const std::function<void(const AnsiString&)>& Proc);
+// The RGB value a colour paints with: a system colour as the GUI's palette has it (a
+// fixed table of the classic values when there is no GUI yet), others as they are.
 TColor ColorToRGB(TColor Color);
 
 struct TPoint {
@@ -51,7 +72,9 @@ inline TRect Bounds(Integer L, Integer T, Integer W, Integer H) { return TRect{L
 
 enum TFontStyle : Byte { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 enum TFontPitch { fpDefault, fpVariable, fpFixed };
-using TFontStyles = Byte;
+using TFontStyles = Byte;  // a set: bit n = element n of TypeInfoFontStyle
+extern const TTypeInfo TypeInfoFontStyle;   // fsBold, fsItalic, fsUnderline, fsStrikeOut
+extern const TTypeInfo TypeInfoFontStyles;
 using TFontCharset = Byte;
 constexpr TFontCharset DEFAULT_CHARSET = 1, RUSSIAN_CHARSET = 204;
 

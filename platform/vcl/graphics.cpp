@@ -3,12 +3,20 @@
 // treeview_test.cpp.
 #include "vcl/Graphics.h"
 
+#include <cstdio>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPalette>
 #include "rtl/TypInfo.h"
 #include "vcl/vcl_qt.h"
+
+// ---- Types of the unit's properties
+
+const TTypeInfo TypeInfoColor = TTypeInfo::Range(tkInteger, "TColor", INT32_MIN, INT32_MAX);
+const TTypeInfo TypeInfoFontStyle{tkEnumeration, "TFontStyle", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}};
+const TTypeInfo TypeInfoFontStyles = TTypeInfo::SetType("TFontStyles", &TypeInfoFontStyle);
 
 // ---- Colours
 
@@ -67,6 +75,82 @@ TColor ColorToRGB(TColor Color) {
   return TColor(C.red() | (C.green() << 8) | (C.blue() << 16));
 }
 
+
+
+namespace {
+struct TColorName {
+  TColor Value;
+  const char* Name;
+};
+// The colour constants in the order a colour list offers them.
+const TColorName kColorNames[] = {
+    {clBlack, "clBlack"}, {clMaroon, "clMaroon"}, {clGreen, "clGreen"}, {clOlive, "clOlive"},
+    {clNavy, "clNavy"}, {clPurple, "clPurple"}, {clTeal, "clTeal"}, {clGray, "clGray"},
+    {clSilver, "clSilver"}, {clRed, "clRed"}, {clLime, "clLime"}, {clYellow, "clYellow"},
+    {clBlue, "clBlue"}, {clFuchsia, "clFuchsia"}, {clAqua, "clAqua"}, {clWhite, "clWhite"},
+    {clMoneyGreen, "clMoneyGreen"}, {clSkyBlue, "clSkyBlue"}, {clCream, "clCream"},
+    {clMedGray, "clMedGray"},
+    {clActiveBorder, "clActiveBorder"}, {clActiveCaption, "clActiveCaption"},
+    {clAppWorkSpace, "clAppWorkSpace"}, {clBackground, "clBackground"},
+    {clBtnFace, "clBtnFace"}, {clBtnHighlight, "clBtnHighlight"},
+    {clBtnShadow, "clBtnShadow"}, {clBtnText, "clBtnText"}, {clCaptionText, "clCaptionText"},
+    {clDefault, "clDefault"}, {clGradientActiveCaption, "clGradientActiveCaption"},
+    {clGradientInactiveCaption, "clGradientInactiveCaption"}, {clGrayText, "clGrayText"},
+    {clHighlight, "clHighlight"}, {clHighlightText, "clHighlightText"},
+    {clHotLight, "clHotLight"}, {clInactiveBorder, "clInactiveBorder"},
+    {clInactiveCaption, "clInactiveCaption"}, {clInactiveCaptionText, "clInactiveCaptionText"},
+    {clInfoBk, "clInfoBk"}, {clInfoText, "clInfoText"}, {clMenu, "clMenu"},
+    {clMenuBar, "clMenuBar"}, {clMenuHighlight, "clMenuHighlight"}, {clMenuText, "clMenuText"},
+    {clNone, "clNone"}, {clScrollBar, "clScrollBar"}, {cl3DDkShadow, "cl3DDkShadow"},
+    {cl3DLight, "cl3DLight"}, {clWindow, "clWindow"}, {clWindowFrame, "clWindowFrame"},
+    {clWindowText, "clWindowText"},
+};
+
+}  // namespace
+
+bool ColorToIdent(Integer Color, AnsiString& Ident) {
+  for (const TColorName& C : kColorNames)
+    if (C.Value == Color) { Ident = C.Name; return true; }
+  return false;
+}
+
+bool IdentToColor(const AnsiString& Ident, Integer& Color) {
+  for (const TColorName& C : kColorNames)
+    if (SameIdent(C.Name, Ident)) { Color = C.Value; return true; }
+  return false;
+}
+
+AnsiString ColorToString(TColor Color) {
+  AnsiString Ident;
+  if (ColorToIdent(Color, Ident)) return Ident;
+  char Buffer[16];
+  std::snprintf(Buffer, sizeof Buffer, "$%08X", unsigned(Cardinal(Color)));
+  return Buffer;
+}
+
+TColor StringToColor(const AnsiString& S) {
+  Integer Color = 0;
+  if (IdentToColor(Trim(S), Color)) return Color;
+  AnsiString Text = Trim(S);
+  // "$80000005" is beyond the signed range: read hexadecimal as 32 unsigned bits.
+  if (Text.size() > 1 && Text.size() <= 9 && Text[0] == '$') {
+    unsigned long long V = 0;
+    for (std::size_t I = 1; I < Text.size(); ++I) {
+      char C = Text[I];
+      int D = C >= '0' && C <= '9' ? C - '0' : C >= 'a' && C <= 'f' ? C - 'a' + 10 : C >= 'A' && C <= 'F' ? C - 'A' + 10 : -1;
+      if (D < 0) throw EConvertError("'" + S + "' is not a valid colour value");
+      V = V * 16 + unsigned(D);
+    }
+    return TColor(Cardinal(V));
+  }
+  if (!TryStrToInt(Text, Color)) throw EConvertError("'" + S + "' is not a valid colour value");
+  return Color;
+}
+
+void GetColorValues(const std::function<void(const AnsiString&)>& Proc) {
+  for (const TColorName& C : kColorNames) Proc(C.Name);
+}
+
 // ---- Fonts, pens and brushes
 
 void TFont::SetName(const AnsiString& Value) { if (Value != FName) { FName = Value; Changed(); } }
@@ -98,7 +182,7 @@ const TTypeInfo TypeInfoBrushStyle{tkEnumeration, "TBrushStyle",
 const TClassInfo* TPen::StaticClassInfo() {
   using T = TPen;
   static const TClassInfo Info = TClassBuilder<T>("TPen", TPersistent::StaticClassInfo())
-      .Int("Color", &T::Color, &T::Color, clBlack)
+      .Int("Color", &T::Color, &T::Color, clBlack).OfType(&TypeInfoColor)
       .Enum("Style", &TypeInfoPenStyle, &T::Style, &T::Style, psSolid)
       .Int("Width", &T::Width, &T::Width, 1)
       .Build();
@@ -117,7 +201,7 @@ void TPen::Assign(TPersistent* Source) {
 const TClassInfo* TBrush::StaticClassInfo() {
   using T = TBrush;
   static const TClassInfo Info = TClassBuilder<T>("TBrush", TPersistent::StaticClassInfo())
-      .Int("Color", &T::Color, &T::Color, clWhite)
+      .Int("Color", &T::Color, &T::Color, clWhite).OfType(&TypeInfoColor)
       .Enum("Style", &TypeInfoBrushStyle, &T::Style, &T::Style, bsSolid)
       .Build();
   return &Info;
@@ -367,3 +451,4 @@ TColor TCanvas::Pixel(Integer X, Integer Y) const {
   if (C.alpha() == 0) return clNone;
   return TColor(C.red() | (C.green() << 8) | (C.blue() << 16));
 }
+
