@@ -1,12 +1,12 @@
 // The cost of compiling grows in proportion to the expression's length: long chains
 // of operators are compiled at two lengths eight times apart, and the bytes allocated
-// and the time taken may grow by about eight, far below the 64 of a cost that grows
-// with the square of the length.
+// on the way may grow by about eight, far below the 64 of a cost that grows with the
+// square of the length (as when every operator copies its operands into a new
+// program). Bytes are counted, not time, so the answer does not depend on the
+// machine's load; bench/matching_bench times the same chains.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <new>
 
@@ -30,26 +30,18 @@ namespace {
 
 struct TCost {
   std::size_t Bytes = 0;
-  double Seconds = 0;
   Integer Cells = 0;
 };
 
 // Compiles Expression through the refine component, as every search does: upper-casing,
-// the expression's stream, the scanner, the parser and the program's copy. The time
-// is the least of three runs, which drops most of the machine's noise.
+// the expression's stream, the scanner, the parser and the program's copy.
 TCost Compile(const AnsiString& Expression) {
   TCost Cost;
-  Cost.Seconds = 1e9;
-  for (int Run = 0; Run < 3; ++Run) {
-    TQelRefine Refine(nullptr);
-    const std::size_t Before = AllocatedBytes.load();
-    const auto Start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(Refine.ParseTemplate(Expression));
-    const std::chrono::duration<double> Took = std::chrono::steady_clock::now() - Start;
-    Cost.Bytes = AllocatedBytes.load() - Before;
-    Cost.Seconds = std::min(Cost.Seconds, Took.count());
-    Cost.Cells = Refine.Program()->Count();
-  }
+  TQelRefine Refine(nullptr);
+  const std::size_t Before = AllocatedBytes.load();
+  EXPECT_TRUE(Refine.ParseTemplate(Expression));
+  Cost.Bytes = AllocatedBytes.load() - Before;
+  Cost.Cells = Refine.Program()->Count();
   return Cost;
 }
 
@@ -89,11 +81,9 @@ TEST(CompileCost, GrowsLinearlyWithTheChain) {
     ASSERT_GT(A.Cells, 0);
     EXPECT_NEAR(double(B.Cells) / A.Cells, 8.0, 0.1);
     const double Bytes = double(B.Bytes) / double(A.Bytes);
-    const double Time = B.Seconds / std::max(A.Seconds, 1e-6);
     // Linear gives 8, somewhat more where a buffer's doubling falls between the two
     // lengths; the square gives 64 (61 measured before compiling was made linear).
     EXPECT_LT(Bytes, 20.0) << A.Bytes << " -> " << B.Bytes << " bytes";
-    EXPECT_LT(Time, 24.0) << A.Seconds << " s -> " << B.Seconds << " s";
   }
 }
 
