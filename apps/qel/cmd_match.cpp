@@ -70,8 +70,8 @@ CLI::App* AddMatchCommand(CLI::App& App, TMatchSettings& S) {
   Cmd->add_option("--near", S.Near, "Greatest distance in bytes (exclusive) between the words of a NEAR")
       ->capture_default_str();
   Cmd->add_flag("--stream", S.Stream,
-                "Search the file as a stream: nothing is loaded first, and without "
-                "--match-case only ASCII letters are folded");
+                "Search the file as a stream: nothing is loaded first (pipes and /proc "
+                "files are read to their end)");
   Cmd->add_option("--code-page", S.CodePage, "Code page of the expression and the text: utf8 or 1252");
   CLI::Option* Text = Cmd->add_option("--text", S.Text, "Search TEXT instead of a file");
   Cmd->add_option("EXPR", S.Expression, "The search expression")->required();

@@ -171,6 +171,27 @@ TEST_F(QelCliTest, MatchStreamReadsPipesAndProcFilesToTheirEnd) {
   }
 }
 
+// A word with a letter outside ASCII is found in the case it was typed in, and in the
+// other, by every command (the file search reads files as streams).
+TEST_F(QelCliTest, LettersOutsideAsciiIgnoreCaseInEveryCommand) {
+  Write("cafe/lower.txt", "un caf\xC3\xA9 au lait");
+  Write("cafe/upper.txt", "CAF\xC3\x89");
+  Write("cafe/other.txt", "cafe");
+  for (const char* Jobs : {"1", "3"}) {
+    TResult R = Qel({"grep", "-j", Jobs, "caf\xC3\xA9", Dir + "/cafe"});
+    std::vector<std::string> Lines = R.Lines();
+    std::sort(Lines.begin(), Lines.end());
+    EXPECT_EQ(Lines, (std::vector<std::string>{Dir + "/cafe/lower.txt", Dir + "/cafe/upper.txt"}))
+        << "jobs " << Jobs << ": " << R.Err;
+  }
+  for (const char* File : {"lower.txt", "upper.txt"}) {
+    for (const char* Mode : {"--stream", "--whole-words"}) {
+      TResult R = Qel({"match", Mode, "caf\xC3\xA9", Dir + "/cafe/" + File});
+      EXPECT_EQ(R.Code, 0) << File << " " << Mode << ": " << R.Out << R.Err;
+    }
+  }
+}
+
 TEST_F(QelCliTest, ByteStringsBecomeUtf8) {
   // A wildcard's matched text carries the bytes; in UTF-8 an invalid byte is U+FFFD.
   // (A wildcard word needs a separator before it, hence the leading blank.)
