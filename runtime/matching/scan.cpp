@@ -204,15 +204,15 @@ TFindPattern::TFindPattern(const AnsiString& Text, bool MatchCase, bool FoldText
   }
   auto VariantsOf = [&](Byte B) -> Byte { return Tables ? Tables->Variants[B] : 0; };
   // The filter lets through every byte B | Or names; their frequencies add up.
-  auto Rank = [&](std::size_t I) {
+  std::vector<int> Ranks(FText.size());
+  for (std::size_t I = 0; I < FText.size(); ++I) {
     const Byte C = Byte(FText[I]), Or = VariantsOf(C);
-    int F = 0;
     for (unsigned Sub = Or;; Sub = (Sub - 1) & Or) {
-      F += Frequency(Byte((C & ~Or) | Sub));
+      Ranks[I] += Frequency(Byte((C & ~Or) | Sub));
       if (Sub == 0) break;
     }
-    return F;
-  };
+  }
+  auto Rank = [&](std::size_t I) { return Ranks[I]; };
   TPairFilter& F = FFilter;
   for (std::size_t I = 1; I < FText.size(); ++I)
     if (Rank(I) < Rank(F.I1)) F.I1 = I;
