@@ -53,6 +53,7 @@ std::vector<CLI::App*> AddGuiCommands(CLI::App& App) {
 
 int RunGuiCommand(const std::string& Name, const std::vector<std::string>& Arguments) {
 #ifndef QELHX_HAVE_GUI
+  (void)Arguments;
   throw TUsageError(Name + ": this qel was built without the GUI (configure with -DQELHX_GUI=ON)");
 #else
   const AnsiString Path = ModulePath();
