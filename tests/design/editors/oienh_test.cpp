@@ -77,9 +77,17 @@ TEST(CheckBoxCells, BoxThenText) {
       for (Integer X = 15; X < 200; ++X) ASSERT_EQ(Cell.At(X, 8), clRed) << X;
     } else {
       // Nothing of the text left of x = 16.
-      bool Ink = false;
-      for (Integer Y = 0; Y < 18; ++Y) Ink = Ink || Cell.At(14, Y) != clRed || Cell.At(15, Y) != clRed;
-      EXPECT_FALSE(Ink);
+      // Exactly at 16: the same text a pixel to either side paints differently.
+      for (Integer X : {15, 17}) {
+        TCellBitmap Shifted;
+        Shifted.Canvas()->Brush()->Color = clRed;
+        Shifted.Canvas()->FillRect(Rect(0, 0, 200, 18));
+        DrawFrameControl(Shifted.Canvas(), Box, R.IsChecked);
+        Shifted.Canvas()->Brush()->Style = bsClear;
+        Shifted.Canvas()->TextOut(X, 1, R.Text);
+        EXPECT_FALSE(Cell.SameAs(Shifted, Rect(0, 0, 200, 18))) << X;
+      }
+      for (Integer Y = 0; Y < 18; ++Y) EXPECT_EQ(Cell.At(14, Y), clRed) << Y;
     }
   }
 }
