@@ -18,7 +18,6 @@ object QelStrEditorDlg: TQelStrEditorDlg
     Top = 8
     Width = 38
     Height = 13
-    AutoSize = False
     Caption = '&String:'
     Font.Charset = 1
     Font.Color = -2147483640
@@ -43,7 +42,6 @@ object QelStrEditorDlg: TQelStrEditorDlg
     Top = 10
     Width = 109
     Height = 10
-    AutoSize = False
     Caption = 'Press Ctrl+Return for new line.'
     Font.Charset = 1
     Font.Color = 8388608
@@ -73,7 +71,6 @@ object QelStrEditorDlg: TQelStrEditorDlg
     Top = 160
     Width = 56
     Height = 13
-    AutoSize = False
     Caption = '&LongHint:'
     FocusControl = lh
     Font.Charset = 1

@@ -19,6 +19,7 @@ public:
   void SetFocusControl(TWinControl* Value);
 protected:
   void ApplyCaption() override;
+  void ApplyFont() override;  // an auto-sized label follows its font too
   void Notification(TComponent* AComponent, TOperation Operation) override;
 private:
   void AdjustSize();

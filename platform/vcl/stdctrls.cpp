@@ -80,12 +80,27 @@ TLabel::TLabel(TComponent* AOwner) : TControl(AOwner, vcl_qt::NewWidget<QLabel>(
   static_cast<QLabel*>(FWidget)->setTextFormat(Qt::PlainText);
 }
 
+// The "&" before a letter marks the accelerator and "&&" stands for "&". With a focus
+// control Qt draws the mark itself (an underline); without one the marks are dropped.
 void TLabel::ApplyCaption() {
-  static_cast<QLabel*>(FWidget)->setText(ToQ(Caption()));
+  AnsiString Shown = Caption();
+  if (FFocusControl == nullptr) {
+    Shown.clear();
+    for (std::size_t I = 0; I < Caption().size(); ++I) {
+      if (Caption()[I] == '&' && I + 1 < Caption().size()) ++I;
+      Shown += Caption()[I];
+    }
+  }
+  static_cast<QLabel*>(FWidget)->setText(ToQ(Shown));
   AdjustSize();
 }
 
 void TLabel::SetAutoSize(bool Value) { FAutoSize = Value; AdjustSize(); }
+
+void TLabel::ApplyFont() {
+  TControl::ApplyFont();
+  AdjustSize();
+}
 
 // Qt shows the "&" of a caption as the accelerator's underline once the label has a
 // buddy, and focuses the buddy on Alt+letter.

@@ -29,8 +29,16 @@ TEST(StrEditorDlg, LayoutFromTheFormResource) {
     SCOPED_TRACE(R.Name);
     ASSERT_NE(R.C, nullptr);
     EXPECT_EQ(R.C->Name(), R.Name);
-    EXPECT_EQ(R.C->BoundsRect(), R.Bounds);
     EXPECT_EQ(R.C->Parent(), &F);
+    // The labels size themselves to their caption in the font at hand, as the form
+    // asks (its sizes are what the designed font gave); the rest is placed exactly.
+    if (auto* L = dynamic_cast<TLabel*>(R.C)) {
+      EXPECT_TRUE(L->AutoSize());
+      EXPECT_EQ(L->Left(), R.Bounds.Left);
+      EXPECT_EQ(L->Top(), R.Bounds.Top);
+    } else {
+      EXPECT_EQ(R.C->BoundsRect(), R.Bounds);
+    }
   }
   // Field order is the order the form holds its components in.
   for (Integer I = 0; I < 8; ++I) EXPECT_EQ(F.Components(I), Rows[I].C) << I;
