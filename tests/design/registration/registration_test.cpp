@@ -138,6 +138,13 @@ TEST(Register, EditorsTheControlsGet) {
       ASSERT_NE(P, nullptr);
       EXPECT_EQ(GetEditorClass(P, TButton::StaticClassInfo()).Name, Stored ? R.All : R.None);
     }
+    // The other set types the vcl publishes.
+    for (auto [Class, Prop] : {std::pair{TForm::StaticClassInfo(), "BorderIcons"},
+                               std::pair{TPopupMenu::StaticClassInfo(), "MenuAnimation"}}) {
+      const TPropInfo* P = Class->FindProperty(Prop);
+      ASSERT_NE(P, nullptr) << Prop;
+      EXPECT_EQ(GetEditorClass(P, Class).Name, Stored ? "TQelSetProperty" : "TSetProperty") << Prop;
+    }
     // A string property of a class that is no control keeps the string editor.
     const TPropInfo* Hint = TDesignSample::StaticClassInfo()->FindProperty("Hint");
     EXPECT_EQ(GetEditorClass(Hint, TDesignSample::StaticClassInfo()).Name,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <QtTest/QTest>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
 #include "platform/vcl/gui_test_support.h"
 #include "registration/Qelcpgetbase.h"
@@ -57,6 +58,11 @@ TEST(StrEditorDlg, LayoutFromTheFormResource) {
   EXPECT_EQ(F.lh->Text(), "");
   EXPECT_EQ(F.lbh->Caption(), "&LongHint:");
   EXPECT_EQ(F.lbh->FocusControl(), F.lh);
+  // The accelerator mark: Qt underlines it for a label with a focus control; a label
+  // without one shows its caption without the mark.
+  EXPECT_EQ(static_cast<QLabel*>(F.sh->Widget())->text(), "String:");
+  EXPECT_EQ(static_cast<QLabel*>(F.lbh->Widget())->text(), "&LongHint:");
+  EXPECT_EQ(static_cast<QLabel*>(F.lbh->Widget())->buddy(), F.lh->Widget());
   EXPECT_EQ(F.ok->Caption(), "OK");
   EXPECT_TRUE(F.ok->Default());
   EXPECT_EQ(F.ok->ModalResult(), mrOk);
