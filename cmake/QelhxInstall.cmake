@@ -1,14 +1,15 @@
 # Install rules and the CMake package: `cmake --install` puts the shared libraries,
 # the public headers, the qel tool, its man page, the documents, a CMake package
-# (find_package(qelhx): qelhx::rtl, qelhx::core, and with the GUI qelhx::vcl and
-# qelhx::qelhx20_b6) and a pkg-config file for the core under the prefix. The packaging tests (tests/packaging/packaging.cmake) build
+# (find_package(qelhx): qelhx::rtl, qelhx::core, and with the GUI qelhx::vcl,
+# qelhx::designide, qelhx::qelhx20_b6 and the design-time package qelhx::dclqelshared_b6) and a pkg-config file for the core under the prefix. The packaging tests (tests/packaging/packaging.cmake) build
 # every public header on its own and the examples against an installed copy.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(QELHX_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/qelhx)
 set(QELHX_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/qelhx)
-set(QELHX_INCLUDE_ROOTS ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR}/runtime)
+set(QELHX_INCLUDE_ROOTS ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR}/runtime
+    ${PROJECT_SOURCE_DIR}/design)
 
 # The public headers: the platform layer's and one per unit. The headers they include
 # are found by qelhx_header_closure and installed with them.
@@ -25,6 +26,11 @@ set(QELHX_GUI_PUBLIC_HEADERS
   vcl/Graphics.h vcl/Controls.h vcl/Forms.h vcl/StdCtrls.h vcl/Buttons.h vcl/ExtCtrls.h
   vcl/ComCtrls.h vcl/Menus.h vcl/ImgList.h vcl/Dialogs.h vcl/Jpeg.h vcl/Vcl.h
   builder/Qelrveformunit.h)
+# The design-time package's units.
+set(QELHX_DESIGN_PUBLIC_HEADERS
+  registration/_qelregdsgnenh.h registration/Pqelcom70.h registration/Pqeldsgncategories.h
+  registration/Pqelcst.h registration/Qelcpgetbase.h
+  editors/Pqelglobaleditors.h editors/Pqeloienh.h)
 
 # qelhx_find_header(<rel> <out>): the full path of an include-root-relative header,
 # or empty when no include root holds it.
@@ -115,6 +121,18 @@ if(TARGET qelhx20_b6)
     qelhx_install_library(${lib} ${export_name} qelhxGuiTargets)
   endforeach()
   qelhx_install_library(qelhx20_b6 qelhx20_b6 qelhxGuiTargets)
+  if(TARGET dclqelshared_b6)
+    # Design hosts open the package by its plain name, so that name is installed with
+    # the library itself rather than with the development files.
+    set_target_properties(dclqelshared_b6 PROPERTIES EXPORT_NAME dclqelshared_b6)
+    target_include_directories(dclqelshared_b6 INTERFACE $<INSTALL_INTERFACE:${QELHX_INSTALL_INCLUDEDIR}>)
+    install(TARGETS dclqelshared_b6 EXPORT qelhxGuiTargets
+      LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime)
+    qelhx_header_closure(QELHX_DESIGN_HEADERS ${QELHX_DESIGN_PUBLIC_HEADERS})
+    list(REMOVE_ITEM QELHX_DESIGN_HEADERS ${QELHX_CORE_HEADERS})
+    list(APPEND QELHX_GUI_HEADERS ${QELHX_DESIGN_HEADERS})
+    list(REMOVE_DUPLICATES QELHX_GUI_HEADERS)
+  endif()
   qelhx_install_headers(development ${QELHX_GUI_HEADERS})
   install(EXPORT qelhxGuiTargets NAMESPACE qelhx:: DESTINATION ${QELHX_INSTALL_CMAKEDIR}
     COMPONENT development)

@@ -20,6 +20,9 @@ QELHX_DECLARE_EXCEPTION(EPackageError, Exception);
 
 // The name of the registration entry a package exports.
 constexpr const char* DesignPackageEntryName = "QelDesignPackageRegister";
+// A package may also export its description, for hosts to show:
+//   extern "C" QELHX_DESIGN_EXPORT const char* QelDesignPackageDescription();
+constexpr const char* DesignPackageDescriptionName = "QelDesignPackageDescription";
 
 struct TDesignPackage;  // a loaded package; the handle stays valid until it is unloaded
 
@@ -36,6 +39,8 @@ TDesignPackage* LoadDesignPackage(const AnsiString& Path);
 void UnloadDesignPackage(TDesignPackage* Package);
 
 AnsiString DesignPackagePath(const TDesignPackage* Package);
+// The text the package's description entry gives; empty when it has none.
+AnsiString DesignPackageDescription(const TDesignPackage* Package);
 // The dlopen handle (the module handle of the package's resources).
 void* DesignPackageHandle(const TDesignPackage* Package);
 // The packages loaded now, in load order.

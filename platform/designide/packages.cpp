@@ -117,6 +117,12 @@ void UnloadDesignPackage(TDesignPackage* Package) {
 }
 
 AnsiString DesignPackagePath(const TDesignPackage* Package) { return Package->Path; }
+
+AnsiString DesignPackageDescription(const TDesignPackage* Package) {
+  auto Entry = reinterpret_cast<const char* (*)()>(dlsym(Package->Handle, DesignPackageDescriptionName));
+  const char* Text = Entry != nullptr ? Entry() : nullptr;
+  return Text != nullptr ? AnsiString(Text) : AnsiString();
+}
 void* DesignPackageHandle(const TDesignPackage* Package) { return Package->Handle; }
 std::vector<TDesignPackage*> LoadedDesignPackages() { return Packages(); }
 

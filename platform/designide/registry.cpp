@@ -270,6 +270,7 @@ void RegisterDefaults(TEditorRegistry& R) {
   Add(&TypeInfoComponentName, EditorClassOf<TComponentNameProperty>());
   Add(&TypeInfoColor, EditorClassOf<TColorProperty>());
   Add(TFont::StaticClassInfo()->TypeInfo(), EditorClassOf<TFontProperty>());
+  Add(TPicture::StaticClassInfo()->TypeInfo(), EditorClassOf<TPictureProperty>());
 }
 }  // namespace
 

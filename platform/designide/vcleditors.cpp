@@ -128,10 +128,11 @@ TGraphicDialogHandler SetGraphicDialogHandler(TGraphicDialogHandler Handler) {
 }
 
 namespace {
-// A picture's graphic, as its published Graphic property gives it (null when none).
+// A picture's graphic (null when none). TPicture publishes no Graphic property: it
+// streams its graphic as Data.
 TObject* GraphicOf(TObject* Picture) {
-  const TPropInfo* P = Picture != nullptr ? GetPropInfo(Picture, "Graphic") : nullptr;
-  return P != nullptr && P->Kind == tkClass ? GetObjectProp(Picture, P) : nullptr;
+  auto* P = dynamic_cast<TPicture*>(Picture);
+  return P != nullptr ? P->Graphic() : nullptr;
 }
 
 void EditEach(TPropertyEditor* E) {

@@ -18,6 +18,11 @@ public:
   explicit TRegIniFile(const AnsiString& KeyPath);
   const char* ClassName() const override { return "TRegIniFile"; }
 
+  // Reads and writes raise ERegistryException when the file cannot be read (no
+  // permission, a folder in its place) or is damaged (a line that is neither a
+  // section, a value in a section, a comment nor blank); the file stays as it was.
+  // A file that does not exist reads as empty.
+
   // Default when the value is missing or is not a decimal integer.
   Integer ReadInteger(const AnsiString& Section, const AnsiString& Ident, Integer Default);
   // ERegistryException when the file cannot be written, and for a section name with

@@ -104,33 +104,52 @@ TRegIniFile::TRegIniFile(const AnsiString& KeyPath) {
 }
 
 // Read afresh at every access: another instance (or process) may have written since.
+// Only a missing file reads as empty. A file that cannot be read, or a line that is
+// neither a section, a value in a section, a comment nor blank, raises: a write after
+// such a read would replace the file by what little was understood of it.
 void TRegIniFile::Load() {
   FSections.clear();
   const int Fd = open(FFileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (Fd < 0) return;  // a key never written reads as empty
+  if (Fd < 0) {
+    if (errno == ENOENT) return;  // a key never written reads as empty
+    throw ERegistryException("Cannot read \"" + FFileName + "\": " + SystemReason());
+  }
   AnsiString Text;
   char Buf[4096];
   for (;;) {
     const ssize_t N = read(Fd, Buf, sizeof Buf);
     if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) break;
+    if (N < 0) {
+      const AnsiString Reason = SystemReason();
+      close(Fd);
+      throw ERegistryException("Cannot read \"" + FFileName + "\": " + Reason);
+    }
+    if (N == 0) break;
     Text.append(Buf, std::size_t(N));
   }
   close(Fd);
+  if (Text.compare(0, 3, "\xEF\xBB\xBF") == 0) Text.erase(0, 3);  // a UTF-8 mark from an editor
   TSection* Current = nullptr;
   std::size_t Start = 0;
+  Integer LineNo = 0;
   while (Start < Text.size()) {
     std::size_t End = Text.find('\n', Start);
     if (End == AnsiString::npos) End = Text.size();
     AnsiString Line = Text.substr(Start, End - Start);
     Start = End + 1;
+    ++LineNo;
     if (!Line.empty() && Line.back() == '\r') Line.pop_back();
     const AnsiString T = TrimBlanks(Line);
+    if (T.empty() || T[0] == ';' || T[0] == '#') continue;
+    const std::size_t Eq = Line.find('=');
     if (T.size() >= 2 && T.front() == '[' && T.back() == ']') {
       Current = &FSections[TrimBlanks(T.substr(1, T.size() - 2))];
-    } else if (Current && !T.empty() && T[0] != ';' && T[0] != '#') {
-      const std::size_t Eq = Line.find('=');
-      if (Eq != AnsiString::npos) (*Current)[TrimBlanks(Line.substr(0, Eq))] = UnescapeValue(Line.substr(Eq + 1));
+    } else if (Current != nullptr && Eq != AnsiString::npos) {
+      (*Current)[TrimBlanks(Line.substr(0, Eq))] = UnescapeValue(Line.substr(Eq + 1));
+    } else {
+      FSections.clear();
+      throw ERegistryException("\"" + FFileName + "\" is damaged at line " + IntToStr(LineNo) +
+                               (Current == nullptr ? ": a value outside any section" : ": not a value"));
     }
   }
 }

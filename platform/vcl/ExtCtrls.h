@@ -1,4 +1,4 @@
-// Panels, notebooks with named pages, and timers.
+// Panels, bevels, notebooks with named pages, and timers.
 #pragma once
 #include "vcl/Controls.h"
 
@@ -25,6 +25,26 @@ private:
   TPanelBevel FBevelOuter = bvRaised;
   TPanelBevel FBevelInner = bvNone;
   Integer FBorderWidth = 0;
+};
+
+// A bevel: a lowered or raised line or frame in the 3-D colours, drawn under the
+// windowed controls it shares its parent with.
+enum TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
+enum TBevelStyle { bsLowered, bsRaised };
+
+class TBevel : public TControl {
+public:
+  explicit TBevel(TComponent* AOwner);
+  const char* ClassName() const override { return "TBevel"; }
+  const TClassInfo* ClassInfo() const override;
+  static const TClassInfo* StaticClassInfo();
+  TBevelShape Shape() const { return FShape; }
+  void SetShape(TBevelShape Value);
+  TBevelStyle Style() const { return FStyle; }
+  void SetStyle(TBevelStyle Value);
+private:
+  TBevelShape FShape = bsBox;
+  TBevelStyle FStyle = bsLowered;
 };
 
 // One page of a notebook; its Caption is the page's name.

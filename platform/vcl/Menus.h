@@ -70,9 +70,13 @@ public:
   void CloseMenu();
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
   QMenu* Menu() const { return FMenu; }
+  // How the menu unfolds; kept for form files, Qt's menus unfold their own way.
+  TMenuAnimation MenuAnimation() const { return FMenuAnimation; }
+  void SetMenuAnimation(TMenuAnimation Value) { FMenuAnimation = Value; }
 private:
   std::unique_ptr<TMenuItem> FItems;
   QMenu* FMenu;
+  TMenuAnimation FMenuAnimation = 0;
 };
 
 // The mouse cursor's position on the screen.

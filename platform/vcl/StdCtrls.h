@@ -10,11 +10,22 @@ public:
   static const TClassInfo* StaticClassInfo();
   bool AutoSize() const { return FAutoSize; }
   void SetAutoSize(bool Value);
+  // Labels never paint a background of their own here, so the parent always shows
+  // through; the flag is kept for form files.
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool Value) { FTransparent = Value; }
+  // The control that the caption's accelerator (the letter after "&") focuses.
+  TWinControl* FocusControl() const { return FFocusControl; }
+  void SetFocusControl(TWinControl* Value);
 protected:
   void ApplyCaption() override;
+  void ApplyFont() override;  // an auto-sized label follows its font too
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 private:
   void AdjustSize();
   bool FAutoSize = true;
+  bool FTransparent = false;
+  TWinControl* FFocusControl = nullptr;
 };
 
 // Text controls. Their Text is what the widget holds (the user's typing included).
@@ -65,12 +76,18 @@ public:
   void SetSelLength(Integer Value) override;
   TScrollStyle ScrollBars() const { return FScrollBars; }
   void SetScrollBars(TScrollStyle Value);
-  // False: Enter goes on to the form (its default button) instead of breaking the line.
+  // False: Enter goes on to the form (its default button) instead of breaking the
+  // line; Ctrl+Enter still breaks it.
   bool WantReturns() const { return FWantReturns; }
   void SetWantReturns(bool Value) { FWantReturns = Value; }
+  // The most characters typing or pasting may bring the text to (0: no limit). A
+  // longer text set by code is kept whole; the limit only stops further input.
+  Integer MaxLength() const { return FMaxLength; }
+  void SetMaxLength(Integer Value) { FMaxLength = Value < 0 ? 0 : Value; }
 private:
   TScrollStyle FScrollBars = ssNone;
   bool FWantReturns = true;
+  Integer FMaxLength = 0;
 };
 
 // A push button: a click sets the form's modal result when ModalResult is not

@@ -282,7 +282,18 @@ TWinControl::~TWinControl() {
   while (!FControls.empty()) delete FControls.back();
 }
 
-void TWinControl::InsertControl(TControl* AControl) { FControls.push_back(AControl); }
+// Controls without a window of their own (labels, bevels) lie under the windowed
+// ones of the same parent, whatever the order they were made in; among themselves
+// they keep that order.
+void TWinControl::InsertControl(TControl* AControl) {
+  FControls.push_back(AControl);
+  if (dynamic_cast<TWinControl*>(AControl) != nullptr) return;
+  for (TControl* C : FControls)
+    if (C != AControl && dynamic_cast<TWinControl*>(C) != nullptr && C->FWidget->parentWidget() == AControl->FWidget->parentWidget()) {
+      AControl->FWidget->stackUnder(C->FWidget);
+      return;
+    }
+}
 
 void TWinControl::RemoveControl(TControl* AControl) {
   FControls.erase(std::remove(FControls.begin(), FControls.end(), AControl), FControls.end());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <QtCore/QTimer>
+#include <QtGui/QPainter>
 #include <QtWidgets/QFrame>
 #include "rtl/TypInfo.h"
 #include "vcl/vcl_qt.h"
@@ -12,6 +13,58 @@ namespace {
 const TTypeInfo kBevelType{tkEnumeration, "TPanelBevel", {"bvNone", "bvLowered", "bvRaised", "bvSpace"}};
 Integer BevelWidth(TPanelBevel B) { return B == bvNone ? 0 : 1; }
 }  // namespace
+
+// ---- TBevel
+
+namespace {
+const TTypeInfo kBevelShapeType{tkEnumeration, "TBevelShape",
+                                {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine",
+                                 "bsSpacer"}};
+const TTypeInfo kBevelStyleType{tkEnumeration, "TBevelStyle", {"bsLowered", "bsRaised"}};
+
+// Paints the bevel's lines: a lowered line is the shadow colour with the highlight
+// one pixel below (or right of) it; raised, the other way round.
+class TBevelWidget : public QWidget {
+protected:
+  void paintEvent(QPaintEvent*) override {
+    auto* B = dynamic_cast<TBevel*>(TControl::FromWidget(this));
+    if (B == nullptr || B->Shape() == bsSpacer) return;
+    QPainter P(this);
+    QColor Dark = vcl_qt::ToQColor(clBtnShadow), Light = vcl_qt::ToQColor(clBtnHighlight);
+    if (B->Style() == bsRaised) std::swap(Dark, Light);
+    const int W = width(), H = height();
+    auto Line = [&](int X, int Y, int LW, int LH, const QColor& C) { P.fillRect(X, Y, LW, LH, C); };
+    switch (B->Shape()) {
+      case bsTopLine: Line(0, 0, W, 1, Dark); Line(0, 1, W, 1, Light); break;
+      case bsBottomLine: Line(0, H - 2, W, 1, Dark); Line(0, H - 1, W, 1, Light); break;
+      case bsLeftLine: Line(0, 0, 1, H, Dark); Line(1, 0, 1, H, Light); break;
+      case bsRightLine: Line(W - 2, 0, 1, H, Dark); Line(W - 1, 0, 1, H, Light); break;
+      case bsBox:
+        Line(0, 0, W, 1, Dark); Line(0, 0, 1, H, Dark);
+        Line(0, H - 1, W, 1, Light); Line(W - 1, 0, 1, H, Light);
+        break;
+      case bsFrame:
+        P.setPen(Dark); P.drawRect(0, 0, W - 2, H - 2);
+        P.setPen(Light); P.drawRect(1, 1, W - 2, H - 2);
+        break;
+      case bsSpacer: break;
+    }
+  }
+};
+}  // namespace
+
+const TClassInfo* TBevel::StaticClassInfo() {
+  using T = TBevel;
+  static const TClassInfo Info = TClassBuilder<T>("TBevel", TControl::StaticClassInfo())
+      .Enum("Shape", &kBevelShapeType, &T::Shape, &T::SetShape, bsBox)
+      .Enum("Style", &kBevelStyleType, &T::Style, &T::SetStyle, bsLowered).Build();
+  return &Info;
+}
+const TClassInfo* TBevel::ClassInfo() const { return StaticClassInfo(); }
+
+TBevel::TBevel(TComponent* AOwner) : TControl(AOwner, vcl_qt::NewWidget<TBevelWidget>()) {}
+void TBevel::SetShape(TBevelShape Value) { FShape = Value; FWidget->update(); }
+void TBevel::SetStyle(TBevelStyle Value) { FStyle = Value; FWidget->update(); }
 
 // ---- TPanel
 

@@ -89,7 +89,9 @@ void TMenuItem::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
 }
 
 const TClassInfo* TPopupMenu::StaticClassInfo() {
-  static const TClassInfo Info = TClassBuilder<TPopupMenu>("TPopupMenu", TComponent::StaticClassInfo()).Build();
+  using T = TPopupMenu;
+  static const TClassInfo Info = TClassBuilder<T>("TPopupMenu", TComponent::StaticClassInfo())
+      .SetOf("MenuAnimation", &TypeInfoMenuAnimation, &T::MenuAnimation, &T::SetMenuAnimation, 0).Build();
   return &Info;
 }
 const TClassInfo* TPopupMenu::ClassInfo() const { return StaticClassInfo(); }

@@ -2,6 +2,9 @@
 // Tested by tests/platform/vcl/controls_test.cpp.
 #include "vcl/StdCtrls.h"
 
+#include <limits>
+#include <QtCore/QMimeData>
+#include <QtGui/QTextCursor>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -18,7 +21,8 @@ using vcl_qt::ToQ;
 namespace {
 const TTypeInfo kScrollStyleType{tkEnumeration, "TScrollStyle", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}};
 
-// The memo lets Enter through to the form unless it wants line breaks.
+// The memo lets Enter through to the form unless it wants line breaks (Ctrl+Enter
+// breaks the line all the same), and keeps typing and pasting within MaxLength.
 class TMemoWidget : public vcl_qt::TRouted<QPlainTextEdit> {
 protected:
   void keyPressEvent(QKeyEvent* E) override {
@@ -26,10 +30,33 @@ protected:
     bool Return = E->key() == Qt::Key_Return || E->key() == Qt::Key_Enter;
     if (M != nullptr && Return && !M->WantReturns()) {
       Word Key = VK_RETURN;
-      if (!M->DoKeyDown(Key, vcl_qt::ShiftOf(E->modifiers()))) E->ignore();
+      if (M->DoKeyDown(Key, vcl_qt::ShiftOf(E->modifiers()))) return;
+      if ((E->modifiers() & Qt::ControlModifier) == 0) {
+        E->ignore();
+        return;
+      }
+      if (Room() > 0) textCursor().insertText(QStringLiteral("\n"));
       return;
     }
+    if (!E->text().isEmpty() && E->text()[0].isPrint() && Room() <= 0) return;
+    if (Return && Room() <= 0) return;
     vcl_qt::TRouted<QPlainTextEdit>::keyPressEvent(E);
+  }
+  void insertFromMimeData(const QMimeData* Source) override {
+    if (Source == nullptr || !Source->hasText()) return;
+    QString Text = Source->text();
+    qsizetype Left = Room();
+    if (Left < Text.size()) Text.truncate(Left < 0 ? 0 : Left);
+    textCursor().insertText(Text);
+  }
+private:
+  // How many more characters the text may take, the selection being replaced.
+  qsizetype Room() const {
+    auto* M = dynamic_cast<TMemo*>(TControl::FromWidget(this));
+    if (M == nullptr || M->MaxLength() <= 0) return std::numeric_limits<qsizetype>::max();
+    QTextCursor C = textCursor();
+    qsizetype Length = toPlainText().size() - (C.selectionEnd() - C.selectionStart());
+    return qsizetype(M->MaxLength()) - Length;
   }
 };
 
@@ -42,7 +69,9 @@ QPlainTextEdit* PlainOf(QWidget* W) { return static_cast<QPlainTextEdit*>(W); }
 const TClassInfo* TLabel::StaticClassInfo() {
   using T = TLabel;
   static const TClassInfo Info = TClassBuilder<T>("TLabel", TControl::StaticClassInfo())
-      .Bool("AutoSize", &T::AutoSize, &T::SetAutoSize, true).Build();
+      .Bool("AutoSize", &T::AutoSize, &T::SetAutoSize, true)
+      .Object("FocusControl", &T::FocusControl, &T::SetFocusControl)
+      .Bool("Transparent", &T::Transparent, &T::SetTransparent, false).Build();
   return &Info;
 }
 const TClassInfo* TLabel::ClassInfo() const { return StaticClassInfo(); }
@@ -51,12 +80,46 @@ TLabel::TLabel(TComponent* AOwner) : TControl(AOwner, vcl_qt::NewWidget<QLabel>(
   static_cast<QLabel*>(FWidget)->setTextFormat(Qt::PlainText);
 }
 
+// The "&" before a letter marks the accelerator and "&&" stands for "&". With a focus
+// control Qt draws the mark itself (an underline); without one the marks are dropped.
 void TLabel::ApplyCaption() {
-  static_cast<QLabel*>(FWidget)->setText(ToQ(Caption()));
+  AnsiString Shown = Caption();
+  if (FFocusControl == nullptr) {
+    Shown.clear();
+    for (std::size_t I = 0; I < Caption().size(); ++I) {
+      if (Caption()[I] == '&' && I + 1 < Caption().size()) ++I;
+      Shown += Caption()[I];
+    }
+  }
+  static_cast<QLabel*>(FWidget)->setText(ToQ(Shown));
   AdjustSize();
 }
 
 void TLabel::SetAutoSize(bool Value) { FAutoSize = Value; AdjustSize(); }
+
+void TLabel::ApplyFont() {
+  TControl::ApplyFont();
+  AdjustSize();
+}
+
+// Qt shows the "&" of a caption as the accelerator's underline once the label has a
+// buddy, and focuses the buddy on Alt+letter.
+void TLabel::SetFocusControl(TWinControl* Value) {
+  if (Value == FFocusControl) return;
+  if (FFocusControl != nullptr) FFocusControl->RemoveFreeNotification(this);
+  FFocusControl = Value;
+  if (FFocusControl != nullptr) FFocusControl->FreeNotification(this);
+  static_cast<QLabel*>(FWidget)->setBuddy(Value != nullptr ? Value->Widget() : nullptr);
+  ApplyCaption();
+}
+
+void TLabel::Notification(TComponent* AComponent, TOperation Operation) {
+  TControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FFocusControl) {
+    FFocusControl = nullptr;
+    static_cast<QLabel*>(FWidget)->setBuddy(nullptr);
+  }
+}
 
 void TLabel::AdjustSize() {
   if (!FAutoSize) return;
@@ -112,6 +175,7 @@ const TClassInfo* TMemo::StaticClassInfo() {
       .String("Text", &T::Text, &T::SetText).OfType(&TypeInfoCaption)
       .Enum("ScrollBars", &kScrollStyleType, &T::ScrollBars, &T::SetScrollBars, ssNone)
       .Bool("WantReturns", &T::WantReturns, &T::SetWantReturns, true)
+      .Int("MaxLength", &T::MaxLength, &T::SetMaxLength, 0)
       .Event("OnChange", &T::OnChange, &T::OnChange).Build();
   return &Info;
 }

@@ -21,7 +21,8 @@ void RegisterVclClasses() {
                      TButton::StaticClassInfo(), TCheckBox::StaticClassInfo(),
                      TRadioButton::StaticClassInfo(), TBitBtn::StaticClassInfo(),
                      TSpeedButton::StaticClassInfo(), TPopupMenu::StaticClassInfo(),
-                     TMenuItem::StaticClassInfo(), TImageList::StaticClassInfo()});
+                     TMenuItem::StaticClassInfo(), TImageList::StaticClassInfo(),
+                     TBevel::StaticClassInfo()});
     return true;
   }();
   (void)Done;

@@ -86,8 +86,11 @@ set(expected_files
   include/qelhx/filesearch/Qelsearchfilegrep.h bin/qel share/doc/qelhx/LANGUAGE.md)
 if(GUI)
   list(APPEND expected_files ${LIBDIR}/libqelhx20_b6.so.${major} ${LIBDIR}/libqelhx_vcl.so.${major}
-       ${LIBDIR}/libqel_gui.so
-       ${LIBDIR}/cmake/qelhx/qelhxGuiTargets.cmake include/qelhx/builder/Qelrveformunit.h)
+       ${LIBDIR}/libqel_gui.so ${LIBDIR}/libdclqelshared_b6.so ${LIBDIR}/libdclqelshared_b6.so.${major}
+       ${LIBDIR}/libqelhx_designide.so.${major}
+       ${LIBDIR}/cmake/qelhx/qelhxGuiTargets.cmake include/qelhx/builder/Qelrveformunit.h
+       include/qelhx/registration/Pqelcom70.h include/qelhx/editors/Pqeloienh.h
+       include/qelhx/designide/DesignIntf.h)
 endif()
 foreach(f IN LISTS expected_files)
   if(NOT EXISTS ${prefix}/${f})
@@ -104,7 +107,7 @@ endforeach()
 find_program(READELF readelf)
 set(libraries qelhx_rtl qelhx_core)
 if(GUI)
-  list(APPEND libraries qelhx_vcl qelhx20_b6)
+  list(APPEND libraries qelhx_vcl qelhx_designide qelhx20_b6 dclqelshared_b6)
 endif()
 foreach(lib IN LISTS libraries)
   if(READELF)
@@ -134,6 +137,11 @@ if(LDD)
     if(lib STREQUAL "qelhx20_b6" AND (NOT deps MATCHES "${prefix}/${LIBDIR}/libqelhx_core.so.${major}"
                                       OR NOT deps MATCHES "${prefix}/${LIBDIR}/libqelhx_vcl.so.${major}"))
       fail("libqelhx20_b6 does not link the installed core and vcl:\n${deps}")
+    endif()
+    # The design-time package links the platform, and nothing of the run-time package.
+    if(lib STREQUAL "dclqelshared_b6" AND (NOT deps MATCHES "${prefix}/${LIBDIR}/libqelhx_designide.so.${major}"
+                                           OR deps MATCHES "qelhx_core|qelhx20_b6"))
+      fail("libdclqelshared_b6 links the wrong libraries:\n${deps}")
     endif()
   endforeach()
 endif()

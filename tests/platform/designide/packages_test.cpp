@@ -41,6 +41,7 @@ TEST(DesignPackages, LoadUnloadAndLoadAgain) {
     ASSERT_NE(P, nullptr);
     EXPECT_EQ(DesignPackagePath(P), TEST_PACKAGE_OK);
     EXPECT_NE(DesignPackageHandle(P), nullptr);
+    EXPECT_EQ(DesignPackageDescription(P), "");  // it exports none
     EXPECT_EQ(LoadedDesignPackages(), std::vector<TDesignPackage*>{P});
     EXPECT_EQ(CurrentDesignPackage(), nullptr);
     TSeen S = Look();

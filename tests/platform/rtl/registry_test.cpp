@@ -165,6 +165,67 @@ TEST_F(RegistryTest, FailedWriteRaisesAndKeepsTheOldFile) {
   EXPECT_EQ(FileText(Folder), "not a folder");
 }
 
+// A store that cannot be read, or whose file is damaged, raises on reads and writes
+// alike, and a failed write leaves the file as it was: writing after a read that
+// understood only part of the file would drop the rest.
+TEST_F(RegistryTest, UnreadableOrDamagedStoresRaiseAndKeepTheirFile) {
+  const std::string Folder = Home_ / "config/Damaged";
+  const std::string File = Folder + "/values.ini";
+  struct Row { const char* Name; const char* Text; };
+  const Row Rows[] = {
+      {"a value outside any section", "EditorOptions=5\n[Shared]\nOther=1\n"},
+      {"a line that is no value", "[Shared]\nEditorOptions=5\n\x01\x02garbage\n"},
+      {"a broken section header", "[Shared\nEditorOptions=5\n"},
+  };
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(R.Name);
+    std::filesystem::create_directories(Folder);
+    std::ofstream(File, std::ios::binary | std::ios::trunc) << R.Text;
+    TRegIniFile Reg("Damaged");
+    try {
+      Reg.ReadInteger("Shared", "EditorOptions", 127);
+      ADD_FAILURE() << "no error";
+    } catch (const ERegistryException& E) {
+      EXPECT_NE(E.Message().find("damaged at line"), std::string::npos) << E.Message();
+      EXPECT_NE(E.Message().find(File), std::string::npos) << E.Message();
+    }
+    EXPECT_THROW(Reg.WriteInteger("Shared", "EditorOptions", 1), ERegistryException);
+    EXPECT_THROW(Reg.DeleteKey("Shared", "Other"), ERegistryException);
+    EXPECT_EQ(FileText(File), R.Text);
+  }
+  // A folder where the file should be cannot be read (not even by root).
+  std::filesystem::remove_all(Folder);
+  std::filesystem::create_directories(File);
+  TRegIniFile Reg("Damaged");
+  EXPECT_THROW(Reg.ReadInteger("Shared", "EditorOptions", 127), ERegistryException);
+  EXPECT_THROW(Reg.WriteInteger("Shared", "EditorOptions", 1), ERegistryException);
+  EXPECT_TRUE(std::filesystem::is_directory(File));
+}
+
+TEST_F(RegistryTest, AFileWithoutReadPermissionRaisesAndIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
+  {
+    TRegIniFile Reg("Locked\\Key");
+    Reg.WriteInteger("Shared", "EditorOptions", 5);
+    Reg.WriteInteger("Shared", "Other", 6);
+  }
+  const std::string File = Home_ / "config/Locked/Key/values.ini";
+  const std::string Before = FileText(File);
+  ASSERT_EQ(chmod(File.c_str(), 0200), 0);
+  TRegIniFile Reg("Locked\\Key");
+  EXPECT_THROW(Reg.ReadInteger("Shared", "EditorOptions", 127), ERegistryException);
+  EXPECT_THROW(Reg.WriteInteger("Shared", "EditorOptions", 1), ERegistryException);
+  ASSERT_EQ(chmod(File.c_str(), 0600), 0);
+  EXPECT_EQ(FileText(File), Before);
+}
+
+TEST_F(RegistryTest, AByteOrderMarkIsNoDamage) {
+  const std::string Folder = Home_ / "config/Marked";
+  std::filesystem::create_directories(Folder);
+  std::ofstream(Folder + "/values.ini", std::ios::binary) << "\xEF\xBB\xBF[Shared]\nEditorOptions=96\n";
+  EXPECT_EQ(TRegIniFile("Marked").ReadInteger("Shared", "EditorOptions", 127), 96);
+}
+
 TEST(ResStringTest, RegisterLoadReplaceAndTables) {
   EXPECT_EQ(LoadResString(-424242), "");
   RegisterResString(-424242, "first");
