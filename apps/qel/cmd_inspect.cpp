@@ -250,10 +250,12 @@ private:
 // A picture of the inspector as it is laid out on its own.
 void SaveScreenshot(TObjectInspector& Inspector, const std::string& File) {
   QWidget* W = Inspector.Widget();
-  W->resize(400, std::max(200, Integer(Inspector.Rows().size() + 2) * Inspector.RowHeight() + 40));
-  Inspector.SetNameColumnWidth(160);
+  W->resize(420, std::max(200, Integer(Inspector.Rows().size() + 2) * Inspector.RowHeight() + 40));
   W->show();
   QApplication::processEvents();
+  // The names whole, the rest for the values.
+  Inspector.View()->resizeColumnToContents(0);
+  Inspector.SetNameColumnWidth(std::max(160, Inspector.NameColumnWidth() + 8));
   // No caret in the filter box and no current row: the grid as it reads.
   Inspector.View()->setCurrentItem(nullptr);
   Inspector.View()->setFocus();

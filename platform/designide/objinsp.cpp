@@ -260,7 +260,7 @@ public:
 TObjectInspector::TObjectInspector(TComponent* AOwner)
     : TWinControl(AOwner, vcl_qt::NewWidget<QWidget>()), FDesigner(std::make_unique<TInspectorDesigner>(this)) {
   auto* Layout = new QVBoxLayout(FWidget);
-  Layout->setContentsMargins(0, 0, 0, 0);
+  Layout->setContentsMargins(1, 1, 1, 1);
   Layout->setSpacing(2);
   auto* Bar = new QHBoxLayout;
   Bar->setSpacing(2);
