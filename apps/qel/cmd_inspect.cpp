@@ -292,6 +292,7 @@ int RunInspect(const TInspectSettings& S) {
   static char* Argv[] = {Name, nullptr};
   QApplication App(Argc, Argv);
   RegisterVclClasses();
+  RegisterInspectSamples();
   LoadPackage(S);
   std::unique_ptr<TComponent> Component = S.Form.empty() ? MakeComponent(S.Class) : ReadForm(S.Form);
 
@@ -320,7 +321,8 @@ int RunInspect(const TInspectSettings& S) {
 CLI::App* AddInspectCommand(CLI::App& App, std::function<int()>& Run) {
   auto S = std::make_shared<TInspectSettings>();
   CLI::App* Cmd = App.add_subcommand("inspect", "Open the Object Inspector on a component");
-  auto* Class = Cmd->add_option("--class", S->Class, "Create a component of this registered class (TQelRefine, TButton, ...)");
+  auto* Class = Cmd->add_option("--class", S->Class, "Create a component of this registered class (TQelRefine, TQelSearchFileGrep, TButton, "
+                                "TQelEditorSample: a property for every design editor, ...)");
   auto* Form = Cmd->add_option("--form", S->Form, "Read the component from this form file (binary or text)");
   Class->excludes(Form);
   auto* Package = Cmd->add_option("--package", S->Package, "Load this design package instead of the default one");

@@ -66,3 +66,5 @@ int RunGuiCommand(const std::string& Name, const std::vector<std::string>& Argum
 CLI::App* AddBuilderCommand(CLI::App& App, std::function<int()>& Run);
 // The Object Inspector on one component (cmd_inspect.cpp).
 CLI::App* AddInspectCommand(CLI::App& App, std::function<int()>& Run);
+// Registers the component with a property for every design editor (inspect_sample.cpp).
+void RegisterInspectSamples();

@@ -132,6 +132,23 @@ TEST(QelInspectTest, APackageOnTheCommandLineBringsItsEditors) {
   EXPECT_EQ((*Row(B, "Caption"))["value"], "OK");
 }
 
+TEST(QelInspectTest, TheSampleComponentHasARowForEveryKindOfEditor) {
+  const nlohmann::json R = Rows("--no-package --class TQelEditorSample");
+  struct Want { const char* Path; const char* Editor; const char* Value; };
+  for (const Want& W : {Want{"Caption", "TStringProperty", "Sample"}, Want{"Hint", "TStringProperty", ""},
+                        Want{"Color", "TColorProperty", "clBtnFace"}, Want{"Font", "TFontProperty", "(TFont)"},
+                        Want{"Brush", "TClassProperty", "(TBrush)"}, Want{"Glyph", "TGraphicProperty", "(TBitmap)"},
+                        Want{"Picture", "TPictureProperty", "(None)"}, Want{"Enabled", "TBoolProperty", "True"},
+                        Want{"LongFlag", "TBoolProperty", "False"}, Want{"Anchors", "TSetProperty", "[akLeft,akTop]"},
+                        Want{"FindOptions", "TSetProperty", "[]"}}) {
+    SCOPED_TRACE(W.Path);
+    const nlohmann::json* Found = Row(R, W.Path);
+    ASSERT_NE(Found, nullptr);
+    EXPECT_EQ((*Found)["editor"], W.Editor);
+    EXPECT_EQ((*Found)["value"], W.Value);
+  }
+}
+
 TEST(QelInspectTest, AScreenshotIsAPicture) {
   const std::string Shot = Temp("shot.png");
   std::remove(Shot.c_str());
