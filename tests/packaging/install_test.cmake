@@ -87,7 +87,9 @@ set(expected_files
 if(GUI)
   list(APPEND expected_files ${LIBDIR}/libqelhx20_b6.so.${major} ${LIBDIR}/libqelhx_vcl.so.${major}
        ${LIBDIR}/libqel_gui.so
-       ${LIBDIR}/cmake/qelhx/qelhxGuiTargets.cmake include/qelhx/builder/Qelrveformunit.h)
+       ${LIBDIR}/cmake/qelhx/qelhxGuiTargets.cmake include/qelhx/builder/Qelrveformunit.h
+       ${LIBDIR}/libqelhx_designide.so.${major} include/qelhx/designide/DesignPackages.h
+       include/qelhx/designide/ObjInsp.h)
 endif()
 foreach(f IN LISTS expected_files)
   if(NOT EXISTS ${prefix}/${f})
