@@ -15,6 +15,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
+#include "designide/DesignPackages.h"
 #include "designide/ObjInsp.h"
 #include "designide/VCLEditors.h"
 #include "../vcl/gui_test_support.h"
@@ -265,11 +266,28 @@ TEST_F(InspectorTest, SeveralComponentsShowTheirCommonMultiSelectRows) {
   EXPECT_EQ(A.Count, 9);
   EXPECT_EQ(B.Count, 9);
   EXPECT_EQ(RowOf(Inspector.Rows(), "Count")->Value, "9");
-  // A component of another class: only the properties both have.
-  TFont Font;
-  Inspector.SetSelection({&A, &Font});
-  EXPECT_TRUE(Inspector.Rows().empty() || RowOf(Inspector.Rows(), "Count") == nullptr);
-  EXPECT_EQ(RowOf(Inspector.Rows(), "Color"), nullptr);  // TColor on both, but TFont's is another property
+  // With a descendant: the same rows as for two of the base class.
+  TSpecialGadget Special(&Form);
+  Special.Count = 9;
+  Inspector.SetSelection({&A, &Special});
+  EXPECT_EQ(Paths(Inspector.Rows()), Paths(Rows));
+  EXPECT_EQ(RowOf(Inspector.Rows(), "Count")->Value, "9");
+}
+
+TEST_F(InspectorTest, APackagesRowsGoWithItAndComeBackFromWhatRemains) {
+  A.Text = "t";
+  Inspector.SetComponent(&A);
+  TDesignPackage* Package = LoadDesignPackage(TEST_PACKAGE_OK);
+  ASSERT_NE(Package, nullptr);
+  Inspector.Rebuild();
+  EXPECT_EQ(RowOf(Inspector.Rows(), "Text")->EditorClass, "TPackageStringProperty");
+  EXPECT_EQ(RowOf(Inspector.Rows(), "Text")->Value, "<t>");
+  UnloadDesignPackage(Package);
+  EXPECT_TRUE(Inspector.Rows().empty());  // no row keeps an editor of the package
+  gui_test::WaitFor([&] { return !Inspector.Rows().empty(); });
+  ASSERT_NE(RowOf(Inspector.Rows(), "Text"), nullptr);
+  EXPECT_EQ(RowOf(Inspector.Rows(), "Text")->EditorClass, "TStringProperty");
+  Render();  // and the view paints without it
 }
 
 TEST_F(InspectorTest, ACustomPainterDoesNotBleedIntoTheNextRow) {
