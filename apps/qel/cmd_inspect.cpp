@@ -322,19 +322,19 @@ CLI::App* AddInspectCommand(CLI::App& App, std::function<int()>& Run) {
   auto S = std::make_shared<TInspectSettings>();
   CLI::App* Cmd = App.add_subcommand("inspect", "Open the Object Inspector on a component");
   auto* Class = Cmd->add_option("--class", S->Class, "Create a component of this registered class (TQelRefine, TQelSearchFileGrep, TButton, "
-                                "TQelEditorSample: a property for every design editor, ...)");
-  auto* Form = Cmd->add_option("--form", S->Form, "Read the component from this form file (binary or text)");
+                                "TQelEditorSample: a property for every design editor, ...)")->type_name("NAME");
+  auto* Form = Cmd->add_option("--form", S->Form, "Read the component from this form file (binary or text)")->type_name("FILE");
   Class->excludes(Form);
-  auto* Package = Cmd->add_option("--package", S->Package, "Load this design package instead of the default one");
+  auto* Package = Cmd->add_option("--package", S->Package, "Load this design package instead of the default one")->type_name("PATH");
   auto* NoPackage = Cmd->add_flag("--no-package", S->NoPackage, "Load no design package");
   Package->excludes(NoPackage);
   Cmd->add_option("--set", S->Sets, "Set PROP=TEXT through the row's editor (SearchOptions.MatchCase=True for a "
-                                    "sub-property); repeatable, applied in order");
+                                    "sub-property); repeatable, applied in order")->type_name("PROP=TEXT");
   Cmd->add_flag("--rows", S->Rows, "Print the rows as a JSON array");
-  auto* Save = Cmd->add_option("--save", S->Save, "Write the component to this form file (binary)");
+  auto* Save = Cmd->add_option("--save", S->Save, "Write the component to this form file (binary)")->type_name("FILE");
   Cmd->add_flag("--text", S->Text, "With --save: write the form file as text")->needs(Save);
-  Cmd->add_option("--screenshot", S->Screenshot, "Save a PNG of the inspector");
-  Cmd->add_option("--expand", S->Expand, "Expand the row PROP (its sub-properties become rows); repeatable");
+  Cmd->add_option("--screenshot", S->Screenshot, "Save a PNG of the inspector")->type_name("PNG");
+  Cmd->add_option("--expand", S->Expand, "Expand the row PROP (its sub-properties become rows); repeatable")->type_name("PROP");
   Cmd->footer(
       "The design package libdclqelshared_b6.so is loaded from the folder of qel's libraries unless\n"
       "--package or --no-package says otherwise; a build without it runs with the platform's editors.\n"
