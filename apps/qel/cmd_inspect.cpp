@@ -338,7 +338,7 @@ CLI::App* AddInspectCommand(CLI::App& App, std::function<int()>& Run) {
   Cmd->footer(
       "The design package libdclqelshared_b6.so is loaded from the folder of qel's libraries unless\n"
       "--package or --no-package says otherwise; a build without it runs with the platform's editors.\n"
-      "A --package that does not load is an error.\n\n"
+      "A package that does not load (the default one too, when its file is there) is an error.\n\n"
       "--rows prints one object per row shown: name (the editor's), path (names joined by dots from\n"
       "the top-level property), value (the editor's value text), editor (its class), attributes (the\n"
       "attribute bits as a number), attribute_names (the bits by name) and level (0 for top-level rows).\n"

@@ -9,6 +9,7 @@ if(TARGET qel_gui)
   add_dependencies(qel_inspect_test qel designide_test_package_ok designide_test_package_fail)
   target_compile_definitions(qel_inspect_test PRIVATE
     QEL_BINARY="$<TARGET_FILE:qel>"
+    QEL_LIBRARY_DIR="$<TARGET_FILE_DIR:qelhx_designide>"
     TEST_PACKAGE_OK="$<TARGET_FILE:designide_test_package_ok>"
     TEST_PACKAGE_FAIL="$<TARGET_FILE:designide_test_package_fail>")
 endif()

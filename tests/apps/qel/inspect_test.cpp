@@ -149,6 +149,18 @@ TEST(QelInspectTest, TheSampleComponentHasARowForEveryKindOfEditor) {
   }
 }
 
+// Without --package, the design package beside the libraries when it was built, else none.
+TEST(QelInspectTest, TheDefaultPackageIsTheOneBesideTheLibraries) {
+  const std::string Default = std::string(QEL_LIBRARY_DIR) + "/libdclqelshared_b6.so";
+  const bool Built = std::ifstream(Default).good();
+  const TRun Plain = Inspect("--class TQelRefine --rows");
+  const TRun Explicit = Inspect(Built ? "--package " + Default + " --class TQelRefine --rows"
+                                      : std::string("--no-package --class TQelRefine --rows"));
+  EXPECT_EQ(Plain.Code, 0) << Plain.Err;
+  EXPECT_EQ(Plain.Out, Explicit.Out);
+  EXPECT_FALSE(Plain.Out.empty());
+}
+
 TEST(QelInspectTest, AScreenshotIsAPicture) {
   const std::string Shot = Temp("shot.png");
   std::remove(Shot.c_str());
