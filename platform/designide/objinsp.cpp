@@ -299,6 +299,14 @@ TObjectInspector::TObjectInspector(TComponent* AOwner)
   QObject::connect(FView, &QTreeWidget::itemCollapsed, FWidget, [this](QTreeWidgetItem* Item) {
     if (TNode* N = NodeOfItem(Item)) NodeExpanded(N, false);
   });
+  // A double click on a row's name runs its editor's Edit: the dialog, or the next
+  // value of the list.
+  QObject::connect(FView, &QTreeWidget::itemDoubleClicked, FWidget, [this](QTreeWidgetItem* Item, int Column) {
+    TNode* N = NodeOfItem(Item);
+    if (N == nullptr || Column != 0) return;
+    const TPropertyAttributes A = N->Attributes;
+    if ((A & paDialog) || ((A & paValueList) && !(A & paReadOnly))) RunEdit(N);
+  });
   QObject::connect(FView, &QTreeWidget::customContextMenuRequested, FWidget, [this](const QPoint& At) {
     TNode* N = NodeOfItem(FView->itemAt(At));
     QMenu Menu;

@@ -200,6 +200,10 @@ TEST_F(InspectorTest, ValueListsOfferTheEditorsValuesAndDrawTheirItems) {
   Combo->setCurrentIndex(Auto);
   emit Combo->activated(Auto);
   EXPECT_EQ(A.Mode, 2);
+  // A double click on the name steps to the next value of the list.
+  A.Flag = false;
+  emit Inspector.View()->itemDoubleClicked(Item("Flag"), 0);
+  EXPECT_TRUE(A.Flag);
 
   // The colour list's items are painted by the colour editor: a red swatch for clRed.
   QWidget* ColorEditor = OpenEditor("Color");
