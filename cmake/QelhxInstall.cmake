@@ -25,6 +25,8 @@ set(QELHX_CORE_PUBLIC_HEADERS
 set(QELHX_GUI_PUBLIC_HEADERS
   vcl/Graphics.h vcl/Controls.h vcl/Forms.h vcl/StdCtrls.h vcl/Buttons.h vcl/ExtCtrls.h
   vcl/ComCtrls.h vcl/Menus.h vcl/ImgList.h vcl/Dialogs.h vcl/Jpeg.h vcl/Vcl.h
+  designide/DesignIntf.h designide/DesignEditors.h designide/VCLEditors.h
+  designide/DesignPackages.h designide/ObjInsp.h
   builder/Qelrveformunit.h)
 # The design-time package's units.
 set(QELHX_DESIGN_PUBLIC_HEADERS

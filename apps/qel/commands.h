@@ -64,3 +64,7 @@ int RunGuiCommand(const std::string& Name, const std::vector<std::string>& Argum
 // Inside the module (gui_main.cpp, cmd_builder.cpp): the visual search builder
 // registers its subcommand and sets Run to the function that runs it.
 CLI::App* AddBuilderCommand(CLI::App& App, std::function<int()>& Run);
+// The Object Inspector on one component (cmd_inspect.cpp).
+CLI::App* AddInspectCommand(CLI::App& App, std::function<int()>& Run);
+// Registers the component with a property for every design editor (inspect_sample.cpp).
+void RegisterInspectSamples();

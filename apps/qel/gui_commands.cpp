@@ -1,4 +1,4 @@
-// The GUI commands (builder): their code and Qt live in the module libqel_gui.so,
+// The GUI commands (builder, inspect): their code and Qt live in the module libqel_gui.so,
 // which qel loads only when one of them runs, so that the search commands start
 // without mapping any GUI library. qel registers their names for its help and hands
 // the arguments to the module's entry QelGuiMain.
@@ -18,6 +18,7 @@ struct TGuiCommand {
 };
 constexpr TGuiCommand kGuiCommands[] = {
     {"builder", "Open the visual search builder dialog"},
+    {"inspect", "Open the Object Inspector on a component"},
 };
 
 #ifdef QELHX_HAVE_GUI

@@ -12,8 +12,9 @@ extern "C" __attribute__((visibility("default"))) int QelGuiMain(int argc, char*
   CLI::App App("qel: the GUI commands", "qel");
   App.require_subcommand(1);
   App.fallthrough(false);
-  std::vector<std::pair<CLI::App*, std::function<int()>>> Commands(1);
+  std::vector<std::pair<CLI::App*, std::function<int()>>> Commands(2);
   Commands[0].first = AddBuilderCommand(App, Commands[0].second);
+  Commands[1].first = AddInspectCommand(App, Commands[1].second);
   std::vector<CLI::App*> Names;
   for (auto& Entry : Commands) Names.push_back(Entry.first);
   ApplyOptionRules(App);

@@ -23,11 +23,11 @@ endfunction()
 set(ENV{ASAN_OPTIONS} "detect_leaks=0")
 file(MAKE_DIRECTORY "${WORK}")
 set(include "[COMMANDS]\n")
-foreach(cmd compile match find grep builder help)
+foreach(cmd compile match find grep builder inspect help)
   execute_process(COMMAND "${QEL}" ${cmd} --help
     OUTPUT_VARIABLE help ERROR_QUIET RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
-    continue()  # builder exists only in builds with the GUI library
+    continue()  # builder and inspect exist only in builds with the GUI library
   endif()
   roff_lines("${help}" help)
   string(APPEND include ".SS \"qel ${cmd}\"\n.nf\n${help}.fi\n")

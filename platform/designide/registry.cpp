@@ -270,6 +270,7 @@ void RegisterDefaults(TEditorRegistry& R) {
   Add(&TypeInfoComponentName, EditorClassOf<TComponentNameProperty>());
   Add(&TypeInfoColor, EditorClassOf<TColorProperty>());
   Add(TFont::StaticClassInfo()->TypeInfo(), EditorClassOf<TFontProperty>());
+  Add(TGraphic::StaticClassInfo()->TypeInfo(), EditorClassOf<TGraphicProperty>());
   Add(TPicture::StaticClassInfo()->TypeInfo(), EditorClassOf<TPictureProperty>());
 }
 }  // namespace

@@ -221,6 +221,9 @@ public:
   TGraphic();
   ~TGraphic() override;
   const char* ClassName() const override { return "TGraphic"; }
+  // Class tables, so that a property of a graphic class has a type of its own.
+  const TClassInfo* ClassInfo() const override;
+  static const TClassInfo* StaticClassInfo();
   Integer Width() const;
   Integer Height() const;
   bool Empty() const { return Width() == 0 || Height() == 0; }
@@ -258,6 +261,8 @@ public:
   TBitmap(Integer AWidth, Integer AHeight);
   ~TBitmap() override;
   const char* ClassName() const override { return "TBitmap"; }
+  const TClassInfo* ClassInfo() const override;
+  static const TClassInfo* StaticClassInfo();
   void SetSize(Integer AWidth, Integer AHeight);
   TCanvas* Canvas() { return &FCanvas; }
   // Takes a copy of any graphic's pixels.
@@ -278,6 +283,8 @@ public:
   TIcon();
   ~TIcon() override;
   const char* ClassName() const override { return "TIcon"; }
+  const TClassInfo* ClassInfo() const override;
+  static const TClassInfo* StaticClassInfo();
   void Assign(TPersistent* Source) override;  // another icon
   void LoadFromStream(TStream* Stream) override;
   void SaveToStream(TStream* Stream) const override;

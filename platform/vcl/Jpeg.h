@@ -10,6 +10,8 @@ public:
   TJPEGImage();
   ~TJPEGImage() override;
   const char* ClassName() const override { return "TJPEGImage"; }
+  const TClassInfo* ClassInfo() const override;
+  static const TClassInfo* StaticClassInfo();
   // 1 (smallest) to 100 (best); 90 until set.
   Integer CompressionQuality() const { return FQuality; }
   void SetCompressionQuality(Integer Value);

@@ -9,6 +9,22 @@
 
 // ---- TGraphic
 
+const TClassInfo* TGraphic::StaticClassInfo() {
+  static const TClassInfo Info = TClassBuilder<TGraphic>("TGraphic", TPersistent::StaticClassInfo()).Build();
+  return &Info;
+}
+const TClassInfo* TGraphic::ClassInfo() const { return StaticClassInfo(); }
+const TClassInfo* TBitmap::StaticClassInfo() {
+  static const TClassInfo Info = TClassBuilder<TBitmap>("TBitmap", TGraphic::StaticClassInfo()).Build();
+  return &Info;
+}
+const TClassInfo* TBitmap::ClassInfo() const { return StaticClassInfo(); }
+const TClassInfo* TIcon::StaticClassInfo() {
+  static const TClassInfo Info = TClassBuilder<TIcon>("TIcon", TGraphic::StaticClassInfo()).Build();
+  return &Info;
+}
+const TClassInfo* TIcon::ClassInfo() const { return StaticClassInfo(); }
+
 TGraphic::TGraphic() : FImpl(std::make_unique<TImpl>()) {}
 TGraphic::~TGraphic() = default;
 Integer TGraphic::Width() const { return FImpl->Image.width(); }

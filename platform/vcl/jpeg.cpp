@@ -2,7 +2,14 @@
 // Tested by tests/platform/vcl/images_test.cpp.
 #include "vcl/Jpeg.h"
 
+#include "rtl/TypInfo.h"
 #include "vcl/vcl_qt.h"
+
+const TClassInfo* TJPEGImage::StaticClassInfo() {
+  static const TClassInfo Info = TClassBuilder<TJPEGImage>("TJPEGImage", TGraphic::StaticClassInfo()).Build();
+  return &Info;
+}
+const TClassInfo* TJPEGImage::ClassInfo() const { return StaticClassInfo(); }
 
 TJPEGImage::TJPEGImage() = default;
 TJPEGImage::~TJPEGImage() = default;

@@ -90,7 +90,8 @@ if(GUI)
        ${LIBDIR}/libqelhx_designide.so.${major}
        ${LIBDIR}/cmake/qelhx/qelhxGuiTargets.cmake include/qelhx/builder/Qelrveformunit.h
        include/qelhx/registration/Pqelcom70.h include/qelhx/editors/Pqeloienh.h
-       include/qelhx/designide/DesignIntf.h)
+       include/qelhx/designide/DesignIntf.h include/qelhx/designide/DesignPackages.h
+       include/qelhx/designide/ObjInsp.h)
 endif()
 foreach(f IN LISTS expected_files)
   if(NOT EXISTS ${prefix}/${f})

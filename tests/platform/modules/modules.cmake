@@ -35,3 +35,21 @@ if(QELHX_GUI)
     QELHX_TEST_JPEG="${CMAKE_CURRENT_LIST_DIR}/about_test.jpg")
   add_dependencies(packages_test qelhx_test_dclpackage)
 endif()
+
+# One editor registry: a design package (design interface only) loaded beside the
+# run-time package.
+if(QELHX_GUI)
+  add_library(qelhx_test_design_package MODULE ${CMAKE_CURRENT_LIST_DIR}/design_package.cpp)
+  target_link_libraries(qelhx_test_design_package PRIVATE qelhx_designide)
+  set_target_properties(qelhx_test_design_package PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  qelhx_gtest(design_registry_test
+    SOURCES
+      ${PROJECT_SOURCE_DIR}/tests/platform/vcl/gui_test_main.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/design_registry_test.cpp
+    LIBS qelhx20_b6 qelhx_designide Qt6::Widgets ${CMAKE_DL_LIBS}
+    LABELS gui)
+  target_compile_definitions(design_registry_test PRIVATE
+    QELHX_TEST_DESIGN_PACKAGE="$<TARGET_FILE:qelhx_test_design_package>")
+  add_dependencies(design_registry_test qelhx_test_design_package)
+endif()
