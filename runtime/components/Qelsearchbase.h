@@ -7,6 +7,11 @@
 using TQelSearchAboutVar = AnsiString;   // the About text; never stored in form files
 using TQelSearchTemplate = AnsiString;   // a search expression
 
+// The search expression's published type: a string type of its own, so that a design
+// host tells the properties holding an expression from plain strings.
+struct TTypeInfo;
+extern const TTypeInfo TypeInfoQelSearchTemplate;  // "TQelSearchTemplate"
+
 // Settings of the visual search builder dialog; the set keeps member n in bit n.
 enum TQelHxDialogOption : Byte {
   vboShowEvaluateButton,  // the Evaluate button is visible

@@ -4,6 +4,8 @@
 #include "components/Qelrefineunit.h"
 #include "rtl/TypInfo.h"
 
+const TTypeInfo TypeInfoQelSearchTemplate{tkString, "TQelSearchTemplate"};
+
 const TTypeInfo TypeInfoQelHxDialogOptions = {
     tkSet, "TQelHxDialogOptions",
     {"vboShowEvaluateButton", "vboShowCancelButton", "vboShowHelpButton", "vboShowGlyphs",
@@ -48,7 +50,7 @@ const TClassInfo* TQelRefine::StaticClassInfo() {
           .Int("NearestLength", &T::NearestLength, &T::SetNearestLength, 50)
           .Bool("MatchCase", &T::MatchCase, &T::SetMatchCase, false)
           .Bool("WholeWordsOnly", &T::WholeWordsOnly, &T::SetWholeWordsOnly, false)
-          .String("Template", &T::Template, &T::SetTemplate)
+          .String("Template", &T::Template, &T::SetTemplate).OfType(&TypeInfoQelSearchTemplate)
           .SetOf("DlgBuilderOptions", &TypeInfoQelHxDialogOptions, &T::DlgBuilderOptions,
                  &T::SetDlgBuilderOptions, QelHxDefaultDialogOptions)
           .Event("OnDlgCustomize", &T::OnDlgCustomize, &T::OnDlgCustomize)

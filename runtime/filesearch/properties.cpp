@@ -70,7 +70,7 @@ const TClassInfo* TQelSearchFileGrep::StaticClassInfo() {
           .Event("OnFileChange", &T::OnFileChange, &T::OnFileChange)
           .Event("OnFileError", &T::OnFileError, &T::OnFileError)
           .Object("SearchOptions", &T::SearchOptions)
-          .String("SearchString", &T::GetTemplate, &T::SetTemplate)
+          .String("SearchString", &T::GetTemplate, &T::SetTemplate).OfType(&TypeInfoQelSearchTemplate)
           .SetOf("DlgBuilderOptions", &TypeInfoQelHxDialogOptions, &T::DlgBuilderOptions,
                  &T::SetDlgBuilderOptions, QelHxDefaultDialogOptions)
           .Event("OnDlgHelpClick", &T::OnDlgHelpClick, &T::OnDlgHelpClick)

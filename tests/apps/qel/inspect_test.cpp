@@ -122,10 +122,14 @@ TEST(QelInspectTest, ValuesSetAndSavedReadBackWithoutTheDefaults) {
 }
 
 TEST(QelInspectTest, APackageOnTheCommandLineBringsItsEditors) {
-  const nlohmann::json R = Rows(std::string("--package ") + TEST_PACKAGE_OK + " --class TQelRefine --set Template=x");
-  ASSERT_NE(Row(R, "Template"), nullptr);
-  EXPECT_EQ((*Row(R, "Template"))["editor"], "TPackageStringProperty");
-  EXPECT_EQ((*Row(R, "Template"))["value"], "<x>");
+  const nlohmann::json R = Rows(std::string("--package ") + TEST_PACKAGE_OK + " --class TButton --set Hint=x");
+  ASSERT_NE(Row(R, "Hint"), nullptr);
+  EXPECT_EQ((*Row(R, "Hint"))["editor"], "TPackageStringProperty");
+  EXPECT_EQ((*Row(R, "Hint"))["value"], "<x>");
+  // A registration for string does not cover a string type of its own.
+  const nlohmann::json T = Rows(std::string("--package ") + TEST_PACKAGE_OK + " --class TQelRefine");
+  ASSERT_NE(Row(T, "Template"), nullptr);
+  EXPECT_EQ((*Row(T, "Template"))["editor"], "TStringProperty");
   // The vcl classes are there to be inspected too.
   const nlohmann::json B = Rows("--no-package --class TButton --set Caption=OK");
   ASSERT_NE(Row(B, "Caption"), nullptr);

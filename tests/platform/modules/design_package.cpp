@@ -18,7 +18,10 @@ public:
 void Register() {
   const TClassInfo* Refine = GetClass("TQelRefine");
   if (Refine == nullptr) throw EPackageError("TQelRefine is not registered");
-  RegisterPropertyEditor(&TypeInfoString, Refine, "Template", EditorClassOf<TModulesTestTemplateProperty>());
+  // The expression's type is the run-time package's own; the class table names it.
+  const TPropInfo* Template = Refine->FindProperty("Template");
+  if (Template == nullptr) throw EPackageError("TQelRefine has no Template");
+  RegisterPropertyEditor(Template->Type, Refine, "Template", EditorClassOf<TModulesTestTemplateProperty>());
 }
 
 }  // namespace
