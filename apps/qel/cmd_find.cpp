@@ -143,7 +143,7 @@ void Configure(TQelSearchFileGrep& Grep, const TFindSettings& S) {
   Options->SetNearestLength(S.Near);
   if (S.HaveExpression) {
     if (!Grep.Refine()->ParseTemplate(S.Expression))
-      throw TUsageError(InvalidExpressionMessage(S.Expression, Grep.Refine()->CompileLog()));
+      throw ExpressionError(S.Expression, *Grep.Refine());
     // An expression of blanks compiles to no program at all, which the search would
     // take as no content test: every entry, folders included, would be a hit.
     if (Grep.Refine()->Program()->Count() == 0)

@@ -207,6 +207,10 @@ int main(int argc, char** argv) {
         return Code;
       }
     return Fail(std::string("no command given") + kSeeCommands);
+  } catch (const TExpressionError& Error) {
+    Fail(Error.what());
+    std::cerr << Error.Detail();
+    return kExitError;
   } catch (const TUsageError& Error) {
     return Fail(Error.what());
   } catch (const std::exception& Error) {

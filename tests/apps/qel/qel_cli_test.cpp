@@ -95,7 +95,8 @@ TEST_F(QelCliTest, CompilePrintsProgramAndLog) {
   EXPECT_EQ(json::parse(R.Out)["program"], json::parse(R"([0,"Apple",0,"worm",4,1])"));
   R = Qel({"compile", "apple AND"});
   EXPECT_EQ(R.Code, 1);
-  EXPECT_EQ(R.Out, "{\"ok\":false,\"program\":[],\"log\":[\"syntax error at line 2\"]}\n");
+  EXPECT_EQ(R.Out, "{\"ok\":false,\"program\":[],\"log\":[\"syntax error at line 2\"],\"error\":{\"line\":1,"
+                   "\"column\":10,\"offset\":9,\"token\":\"\",\"hint\":\"AND needs a word after it\"}}\n");
   R = Qel({"compile", ""});
   EXPECT_EQ(R.Code, 0) << "an empty expression compiles to an empty program";
   EXPECT_EQ(json::parse(R.Out)["program"], json::array());
@@ -148,12 +149,10 @@ TEST_F(QelCliTest, ByteStringsBecomeUtf8) {
 }
 
 TEST_F(QelCliTest, BadInputIsOneLineAndExitTwo) {
-  ExpectBadInput(Qel({"match", "--text", "x", "apple AND"}), "syntax error at line 2");
   ExpectBadInput(Qel({"match", "fox", Dir + "/missing.txt"}), "missing.txt");
   ExpectBadInput(Qel({"match", "--bogus", "fox"}), "--bogus");
   ExpectBadInput(Qel({"match"}), "EXPR");
   ExpectBadInput(Qel({"compile", "--code-page", "koi8", "fox"}), "koi8");
-  ExpectBadInput(Qel({"grep", "fox dog", Dir}), "syntax error at line 1");
   ExpectBadInput(Qel({"find", Dir + "/nope"}), "nope");
   ExpectBadInput(Qel({"find", Dir, "--min-size", "12q"}), "12q");
   ExpectBadInput(Qel({"find", Dir, "--modified-after", "2024-02-30"}), "2024-02-30");
@@ -161,6 +160,49 @@ TEST_F(QelCliTest, BadInputIsOneLineAndExitTwo) {
   ExpectBadInput(Qel({"find", Dir, "--attr", "readonly,shiny"}), "shiny");
   ExpectBadInput(Qel({"find", Dir, "--near", "far"}), "--near");
   ExpectBadInput(Qel({}), "no command given");
+}
+
+// A syntax error keeps its one line (the compile log's) and shows below it the
+// expression, a caret under the token, the line and column, and a hint; the same for
+// every command that compiles, and in compile's JSON.
+TEST_F(QelCliTest, SyntaxErrorsShowWhereAndWhy) {
+  struct Row { std::vector<std::string> Args; std::string Err; };
+  const Row Rows[] = {
+      {{"match", "--text", "x", "apple AND"},
+       "qel: invalid search expression 'apple AND': syntax error at line 2\n"
+       "  apple AND\n"
+       "           ^\n"
+       "  line 1, column 10: AND needs a word after it\n"},
+      {{"grep", "fox dog", Dir},
+       "qel: invalid search expression 'fox dog': syntax error at line 1\n"
+       "  fox dog\n"
+       "      ^~~\n"
+       "  line 1, column 5: two words in a row without an operator: join them with AND or OR, "
+       "or quote them as one text\n"},
+      {{"find", Dir, "-e", "(fox OR cat"},
+       "qel: invalid search expression '(fox OR cat': syntax error at line 2\n"
+       "  (fox OR cat\n"
+       "             ^\n"
+       "  line 1, column 12: unclosed parenthesis opened at column 1\n"},
+      {{"grep", "--code-page", "utf8", "th\xC3\xA9 \"au lait", Dir},
+       "qel: invalid search expression 'th\xC3\xA9 \"au lait': syntax error at line 1\n"
+       "  th\xC3\xA9 \"au lait\n"
+       "      ^\n"
+       "  line 1, column 5: unclosed quote: this \" has no closing \"\n"},
+  };
+  for (const Row& Rw : Rows) {
+    SCOPED_TRACE(Rw.Args[0]);
+    TResult R = Qel(Rw.Args);
+    EXPECT_EQ(R.Code, 2);
+    EXPECT_EQ(R.Out, "");
+    EXPECT_EQ(R.Err, Rw.Err);
+  }
+  TResult R = Qel({"compile", "fox NEAR (cat OR dog)"});
+  EXPECT_EQ(R.Code, 1);
+  EXPECT_EQ(json::parse(R.Out)["error"], json::parse(R"({"line":1,"column":10,"offset":9,"token":"(",
+      "hint":"NEAR joins two words: it cannot take a group in parentheses"})"));
+  EXPECT_NE(R.Err.find("           ^\n"), std::string::npos) << R.Err;
+  EXPECT_FALSE(json::parse(Qel({"compile", "fox"}).Out).contains("error"));
 }
 
 TEST_F(QelCliTest, GrepPrintsTheSampleHits) {
