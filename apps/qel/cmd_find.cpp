@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include "cli_support.h"
 #include "commands.h"
+#include "grep_output.h"
 #include "filesearch/Qelsearchfilegrep.h"
 #include "rtl/Application.h"
 
@@ -54,7 +55,9 @@ void AddSearchOptions(CLI::App* Cmd, TFindSettings& S, const CLI::Option* Expr) 
                                   "line of standard error (default: when it is a terminal)");
   CLI::Option* Off = Cmd->add_flag("--no-progress", S.ProgressOff, "Never show the progress line");
   Cmd->add_option("--code-page", S.CodePage, "Code page of the expression and the files: utf8 or 1252");
+  AddOutputOptions(Cmd, S);
   Cmd->callback([Cmd, &S, Expr, On, Off] {
+    ResolveOutputOptions(Cmd, S);
     S.HaveExpression = Expr == nullptr || Expr->count() > 0;
     // --progress and --no-progress: the last one given wins, as for every other option.
     const std::vector<CLI::Option*>& Order = Cmd->parse_order();
@@ -108,7 +111,8 @@ std::string Join(const std::vector<std::string>& Parts) {
 }
 
 // Validates every option and sets up the component; TUsageError on bad input.
-void Configure(TQelSearchFileGrep& Grep, const TFindSettings& S) {
+// Program receives the compiled expression, for the occurrences of each hit.
+void Configure(TQelSearchFileGrep& Grep, const TFindSettings& S, TSegment& Program) {
   const std::vector<std::string> Dirs = S.Dirs.empty() ? std::vector<std::string>{"."} : S.Dirs;
   for (const std::string& Dir : Dirs) {
     if (Dir.find(';') != std::string::npos)
@@ -149,7 +153,17 @@ void Configure(TQelSearchFileGrep& Grep, const TFindSettings& S) {
     if (Grep.Refine()->Program()->Count() == 0)
       throw TUsageError("empty search expression" + (S.Expression.empty() ? "" : " " + Quote(S.Expression)) +
                         ": it has no word to look for (without -e, qel find lists every entry)");
-    Grep.SetSearchString(S.Expression);
+    Program.AddSegment(Grep.Refine()->Program());
+    if (!S.FilesWithoutMatch) {
+      Grep.SetSearchString(S.Expression);
+    } else {
+      // The files whose contents do not match are the hits of the negation; an
+      // expression that compiles compiles in parentheses too, short of the nesting limit.
+      const std::string Negated = "NOT (" + S.Expression + ")";
+      if (!Grep.Refine()->ParseTemplate(Negated))
+        throw TUsageError("--files-without-match: " + Quote(S.Expression) + " is nested too deeply to be negated");
+      Grep.SetSearchString(Negated);
+    }
   }
   // The JSON dates come from the entry itself (RecordToJson), not from the record.
   const TQelHxResults Names = QelHxBit(srsDir) | QelHxBit(srsFilename);
@@ -261,7 +275,9 @@ CLI::App* AddGrepCommand(CLI::App& App, TFindSettings& S) {
 int RunFind(const TFindSettings& S) {
   if (!S.CodePage.empty()) ApplyCodePage(S.CodePage);
   TQelSearchFileGrep Grep(nullptr);
-  Configure(Grep, S);
+  TSegment Program;
+  Configure(Grep, S, Program);
+  TGrepOutput Output(S, &Program);
   TProgress Progress(S.ProgressOn || (!S.ProgressOff && isatty(STDERR_FILENO) != 0));
   long Errors = 0;
   bool Ended = false;
@@ -277,8 +293,12 @@ int RunFind(const TFindSettings& S) {
   Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord R) {
     ++Progress.Hits;
     Progress.Clear();
-    if (S.Json) std::cout << RecordToJson(*R).dump() << '\n';
-    else std::cout << R->Dir << R->FileName << '\n';
+    if (Output.Mode() == TOutputMode::Quiet) {
+      Grep.Cancel();  // the first hit decides the exit status
+      return;
+    }
+    nlohmann::ordered_json Record = S.Json ? RecordToJson(*R) : nlohmann::ordered_json();
+    Output.Hit(*R, S.Json ? &Record : nullptr);
     if (WriteFailed.empty() && OutputFailed(WriteFailed)) Grep.Cancel();
   });
   Grep.OnFileError = TQelHxOnFileErrorEvent(
@@ -295,6 +315,8 @@ int RunFind(const TFindSettings& S) {
   if (S.Threaded) RunThreaded(Grep, Ended); else Grep.Execute();
   std::signal(SIGINT, Previous);
   Progress.Clear();
+  if (WriteFailed.empty()) Output.Finish();
+  if (WriteFailed.empty()) OutputFailed(WriteFailed);
   if (!WriteFailed.empty()) throw TWriteError(WriteFailed);
   FlushOutput();
   if (GInterrupted) return kExitInterrupted;

@@ -120,8 +120,21 @@ CLI::App* FindCommand(const std::vector<CLI::App*>& Commands, const std::string&
 // The message for a refused command line. CLI11 checks required arguments before it
 // looks at arguments it did not recognise, so "EXPR is required" would hide the
 // unknown option that caused it: the arguments left over are named first.
+// The argument as the user wrote it: CLI11 reads "-name" as the flag -n followed by
+// "-ame", and only the rest is left over.
+std::string AsWritten(const std::string& Left, const std::vector<std::string>& Args) {
+  if (Left.size() < 2 || Left[0] != '-' || Left[1] == '-' ||
+      std::find(Args.begin(), Args.end(), Left) != Args.end())
+    return Left;
+  for (const std::string& Arg : Args)
+    if (Arg.size() > Left.size() && Arg[0] == '-' && Arg[1] != '-' &&
+        Arg.compare(Arg.size() - (Left.size() - 1), std::string::npos, Left, 1) == 0)
+      return Arg;
+  return Left;
+}
+
 std::string ParseErrorMessage(CLI::App& App, const std::vector<CLI::App*>& Commands,
-                              const CLI::ParseError& Error) {
+                              const CLI::ParseError& Error, const std::vector<std::string>& Args) {
   CLI::App* Parsed = nullptr;
   for (CLI::App* Cmd : Commands)
     if (Cmd->parsed()) Parsed = Cmd;
@@ -130,7 +143,8 @@ std::string ParseErrorMessage(CLI::App& App, const std::vector<CLI::App*>& Comma
   for (CLI::App* Scope : {Parsed, &App}) {
     if (Scope == nullptr) continue;
     for (const std::string& Arg : Scope->remaining()) {
-      if (Arg.size() > 1 && Arg[0] == '-') return "unknown option " + Quote(Arg) + " for " + Where + See;
+      if (Arg.size() > 1 && Arg[0] == '-')
+        return "unknown option " + Quote(AsWritten(Arg, Args)) + " for " + Where + See;
       if (Parsed == nullptr)
         return "unknown command " + Quote(Arg) + kSeeCommands;
       return "unexpected argument " + Quote(Arg) + " for " + Where + See;
@@ -177,15 +191,17 @@ int main(int argc, char** argv) {
              "Exit codes: 0 found or matched, 1 nothing found, 2 bad input or an error (a failed\n"
              "write to standard output included); each error is one line on standard error.");
   int Code = kExitError;
+  const std::vector<std::string> Args = Arguments(argc, argv);
   try {
     try {
-      App.parse(Arguments(argc, argv));
+      std::vector<std::string> Parsed = Args;  // CLI11 consumes what it parses
+      App.parse(Parsed);
     } catch (const CLI::Success& Done) {    // --help, --version
       Code = App.exit(Done);
       FlushOutput();
       return Code;
     } catch (const CLI::ParseError& Error) {
-      return Fail(ParseErrorMessage(App, Names, Error));
+      return Fail(ParseErrorMessage(App, Names, Error, Args));
     }
     if (Help->parsed()) {
       if (HelpTopic.empty()) {

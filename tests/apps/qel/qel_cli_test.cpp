@@ -205,6 +205,142 @@ TEST_F(QelCliTest, SyntaxErrorsShowWhereAndWhy) {
   EXPECT_FALSE(json::parse(Qel({"compile", "fox"}).Out).contains("error"));
 }
 
+// The output modes of grep: matching lines, matched bytes, context, counts, lists,
+// and their JSON; the occurrences are the ones that make the match.
+class QelGrepOutputTest : public QelCliTest {
+protected:
+  void SetUp() override {
+    Write("l/a.txt", "the fox ran\nno match here\nFox and hound\nfoxes hounded\n");
+    Write("l/b.txt", "a cat only\n");
+    Write("l/c.txt", "hound\n\nfox");
+    Write("l/d.txt", "cat\nfox\n");
+    Write("l/e.txt", "fox and then, after many words, a hound\nnothing to see here\nfox hound\n");
+    L = Dir + "/l";
+  }
+  // A file given last becomes its folder and its name as the mask.
+  std::vector<std::string> InFolder(std::vector<std::string> Args) const {
+    const fs::path File = Args.back();
+    Args.back() = File.parent_path().string();
+    Args.push_back("-m");
+    Args.push_back(File.filename().string());
+    return Args;
+  }
+  std::string L;
+};
+
+TEST_F(QelGrepOutputTest, LinesOnlyMatchingAndCounts) {
+  struct Row { const char* Name; std::vector<std::string> Args; std::string Out; };
+  const std::string A = L + "/a.txt", C = L + "/c.txt", D = L + "/d.txt", E = L + "/e.txt";
+  const Row Rows[] = {
+      {"lines, the path always", {"grep", "-n", "fox", A},
+       A + ":1:the fox ran\n" + A + ":3:Fox and hound\n" + A + ":4:foxes hounded\n"},
+      {"a last line without its line end", {"grep", "--lines", "fox", C}, C + ":3:fox\n"},
+      {"words under NOT are no occurrence", {"grep", "-n", "fox AND NOT (cat AND dog)", D}, D + ":2:fox\n"},
+      {"NEAR: only the pairs", {"grep", "-n", "--near", "10", "fox NEAR hound", E}, E + ":3:fox hound\n"},
+      {"OR: the side that matched", {"grep", "-n", "cat OR hound", E},
+       E + ":1:fox and then, after many words, a hound\n" + E + ":3:fox hound\n"},
+      {"only matching: what the wildcard matched", {"grep", "-o", "--whole-words", "hound*", A},
+       A + ":3:hound\n" + A + ":4:hounded\n"},
+      {"only matching, two on a line", {"grep", "-o", "fox + hound", E},
+       E + ":1:fox\n" + E + ":1:hound\n" + E + ":3:fox\n" + E + ":3:hound\n"},
+      {"count: occurrences of the positive words", {"grep", "-c", "fox OR hound", A}, A + ":5\n"},
+      {"count: a hit through NOT alone counts 0", {"grep", "-c", "NOT dog", D}, D + ":0\n"},
+      {"count wins over lines", {"grep", "-c", "-n", "fox", D}, D + ":1\n"},
+      {"-l wins over lines and count", {"grep", "-l", "-c", "-n", "fox", D}, D + "\n"},
+      {"context", {"grep", "-C", "1", "hound", C}, C + ":1:hound\n" + C + "-2-\n"},
+      {"null after the path", {"grep", "-0", "-n", "cat", D}, D + std::string(1, '\0') + "1:cat\n"},
+      {"null in a list", {"grep", "-0", "cat", D}, D + std::string(1, '\0')},
+      {"colours", {"grep", "--color=always", "-n", "cat", D},
+       "\033[35m" + D + "\033[m\033[36m:\033[m\033[32m1\033[m\033[36m:\033[m\033[01;31mcat\033[m\n"},
+      {"colours off when not a terminal", {"grep", "--color", "auto", "-n", "cat", D}, D + ":1:cat\n"},
+  };
+  for (const Row& Rw : Rows) {
+    SCOPED_TRACE(Rw.Name);
+    TResult R = Qel(InFolder(Rw.Args));
+    EXPECT_EQ(R.Code, 0) << R.Err;
+    EXPECT_EQ(R.Out, Rw.Out);
+    EXPECT_EQ(R.Err, "");
+  }
+}
+
+TEST_F(QelGrepOutputTest, ContextJoinsGroupsAsGrepDoes) {
+  Write("ctx/one.txt", "a\nb\nfox1\nc\nd\ne\nf\nfox2\ng\nfox3\n");
+  const std::string F = Dir + "/ctx/one.txt";
+  TResult R = Qel({"grep", "-C1", "fox", Dir + "/ctx"});
+  EXPECT_EQ(R.Out, F + "-2-b\n" + F + ":3:fox1\n" + F + "-4-c\n--\n" + F + "-7-f\n" + F + ":8:fox2\n" + F +
+                       "-9-g\n" + F + ":10:fox3\n");
+  Write("ctx2/a.txt", "fox\n");
+  Write("ctx2/b.txt", "fox\n");
+  R = Qel({"grep", "-C", "3", "--sort", "path", "fox", Dir + "/ctx2"});
+  EXPECT_EQ(R.Out, Dir + "/ctx2/a.txt:1:fox\n--\n" + Dir + "/ctx2/b.txt:1:fox\n") << "files are groups apart";
+}
+
+TEST_F(QelGrepOutputTest, JsonCarriesMatchesAndCounts) {
+  TResult R = Qel(InFolder({"grep", "--json", "-n", "fox OR hound*", L + "/c.txt"}));
+  ASSERT_EQ(R.Code, 0) << R.Err;
+  json J = json::parse(R.Out);
+  EXPECT_EQ(J["matches"], json::parse(R"([{"line":1,"column":1,"offset":0,"text":"hound","word":"HOUND*"},
+                                         {"line":3,"column":1,"offset":7,"text":"fox","word":"FOX"}])"));
+  R = Qel(InFolder({"grep", "--json", "-c", "fox OR hound OR NOT dog", L + "/a.txt"}));
+  J = json::parse(R.Out);
+  EXPECT_EQ(J["count"], 5);
+  EXPECT_EQ(J["words"], json::parse(R"([{"word":"FOX","count":3},{"word":"HOUND","count":2}])"));
+  EXPECT_EQ(J["path"], L + "/a.txt");
+}
+
+TEST_F(QelGrepOutputTest, ListsQuietAndSorting) {
+  TResult R = Qel({"grep", "--files-without-match", "--sort", "path", "fox", L});
+  EXPECT_EQ(R.Code, 0);
+  EXPECT_EQ(R.Out, L + "/b.txt\n");
+  R = Qel({"grep", "--files-without-match", "-l", "--sort", "path", "cat", L});
+  EXPECT_EQ(R.Lines(), (std::vector<std::string>{L + "/b.txt", L + "/d.txt"})) << "the last of the two wins";
+  EXPECT_EQ(Qel({"grep", "--files-without-match", "NOT unicorn", L}).Code, 1);
+  for (const char* Quiet : {"-q", "--quiet"}) {
+    R = Qel({"grep", Quiet, "-n", "fox", L});
+    EXPECT_EQ(R.Code, 0);
+    EXPECT_EQ(R.Out, "");
+    EXPECT_EQ(Qel({"grep", Quiet, "unicorn", L}).Code, 1);
+  }
+  Write("s/b_big.txt", "fox fox fox fox");
+  Write("s/a_small.txt", "fox");
+  Write("s/sub/c_mid.txt", "fox fox");
+  const std::string S_ = Dir + "/s";
+  const timespec Old[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (S_ + "/sub/c_mid.txt").c_str(), Old, 0), 0);
+  struct Row { const char* By; std::vector<std::string> Order; };
+  const Row Rows[] = {
+      {"path", {S_ + "/a_small.txt", S_ + "/b_big.txt", S_ + "/sub/c_mid.txt"}},
+      {"name", {S_ + "/a_small.txt", S_ + "/b_big.txt", S_ + "/sub/c_mid.txt"}},
+      {"size", {S_ + "/a_small.txt", S_ + "/sub/c_mid.txt", S_ + "/b_big.txt"}},
+  };
+  for (const Row& Rw : Rows) {
+    SCOPED_TRACE(Rw.By);
+    EXPECT_EQ(Qel({"grep", "--sort", Rw.By, "fox", S_}).Lines(), Rw.Order);
+  }
+  EXPECT_EQ(Qel({"find", "--sort", "modified", S_, "-m", "*.txt"}).Lines()[0], S_ + "/sub/c_mid.txt");
+  EXPECT_EQ(Qel({"grep", "--sort", "size", "-c", "fox", S_}).Out,
+            S_ + "/a_small.txt:1\n" + S_ + "/sub/c_mid.txt:2\n" + S_ + "/b_big.txt:4\n");
+}
+
+TEST_F(QelGrepOutputTest, BadOutputOptionsAreRefused) {
+  struct Row { std::vector<std::string> Args; const char* Mentions; };
+  const Row Rows[] = {
+      {{"grep", "--color", "blue", "fox", L}, "--color: 'blue' is not one of auto, always, never"},
+      {{"grep", "--color=", "fox", L}, "--color"},
+      {{"grep", "--sort", "date", "fox", L}, "--sort: 'date' is not one of path, name, size, modified, none"},
+      {{"grep", "-C", "x", "fox", L}, "--context: 'x' is not a whole number"},
+      {{"grep", "-C", "-1", "fox", L}, "--context"},
+      {{"find", L, "--lines"}, "--lines needs an expression"},
+      {{"find", L, "-c"}, "--count needs an expression"},
+      {{"find", L, "-o"}, "--only-matching needs an expression"},
+      {{"find", L, "--files-without-match"}, "--files-without-match needs an expression"},
+  };
+  for (const Row& Rw : Rows) {
+    SCOPED_TRACE(Rw.Mentions);
+    ExpectBadInput(Qel(Rw.Args), Rw.Mentions);
+  }
+}
+
 TEST_F(QelCliTest, GrepPrintsTheSampleHits) {
   TResult R = Qel({"grep", "(fox OR hound) AND NOT cat", QEL_SAMPLES});
   EXPECT_EQ(R.Code, 0) << R.Err;
