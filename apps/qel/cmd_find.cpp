@@ -49,7 +49,7 @@ void AddSearchOptions(CLI::App* Cmd, TFindSettings& S, const CLI::Option* Expr) 
                   "Test file contents on N threads (default: one per core); the hits come in "
                   "the same order for every N, and 1 tests each file as the walk meets it")
       ->check(CLI::Range(1, 1024));
-  Cmd->add_flag("--json", S.Json, "One JSON object per hit instead of its path");
+  Cmd->add_flag("--json", S.Json, "One JSON object per hit instead of its path (with -n or -c, its matches or counts)");
   CLI::Option* On = Cmd->add_flag("--progress", S.ProgressOn,
                                   "Show directories and files examined and hits on one updating "
                                   "line of standard error (default: when it is a terminal)");
@@ -75,6 +75,13 @@ const char* const kFindFooter =
     "in the order found: its path, or with --json {\"path\", \"dir\", \"name\", \"size\",\n"
     "\"attributes\", \"created\", \"accessed\", \"modified\"}, the dates local ISO 8601 times\n"
     "with their UTC offset (2024-05-01T10:12:30+02:00). An empty or blank EXPR is refused.\n"
+    "With an expression, -n prints PATH:LINE:TEXT for each line that holds an accepted\n"
+    "occurrence (an occurrence of a word that takes part in the match: words under NOT\n"
+    "never, of a NEAR only the pairs); -o prints the matched bytes, -c PATH:N, the count of\n"
+    "those occurrences; --json then adds \"matches\" [{\"line\", \"column\", \"offset\",\n"
+    "\"text\", \"word\"}] or \"count\" and \"words\" [{\"word\", \"count\"}]. Of the output modes\n"
+    "-q wins over -l and --files-without-match (the last given counts), those over -c, and\n"
+    "-c over -n and -o.\n"
     "Unreadable files are reported on standard error and skipped. Exit 0 when something\n"
     "was found, 1 when nothing was, 2 on bad input or when nothing was found and a file\n"
     "could not be read.\n";
@@ -268,7 +275,9 @@ CLI::App* AddGrepCommand(CLI::App& App, TFindSettings& S) {
   Cmd->footer(std::string(kFindFooter) +
               "\nExamples:\n"
               "  qel grep '(fox OR hound) AND NOT cat' samples\n"
-              "  qel grep --whole-words -m '*.txt' -m '*.md' 'fox - cat' docs notes\n");
+              "  qel grep --whole-words -m '*.txt' -m '*.md' 'fox - cat' docs notes\n"
+              "  qel grep -n --color=always 'fox NEAR hound' samples\n"
+              "  qel grep -c --sort path 'fox OR hound' samples\n");
   return Cmd;
 }
 
