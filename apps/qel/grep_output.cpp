@@ -148,19 +148,24 @@ std::vector<Integer> PositionsOf(const TQelRefineDetailItem& Item) {
 // AND, the sides of an OR that matched, the pairs of a NEAR, nothing under a NOT.
 class TAcceptance {
 public:
+  // Whether each node matched, in one pass: in postfix order the operands come first,
+  // so a long chain of ORs costs no more than its length.
   TAcceptance(const std::vector<TNode>& Nodes, const TQelRefineDetail& Details, Integer Near)
-      : FNodes(Nodes), FDetails(Details), FNear(Near), FTaken(Details.size()) {}
-
-  bool Matched(int N) const {
-    const TNode& Node = FNodes[std::size_t(N)];
-    switch (Node.Code) {
-      case rcWord: return !FDetails[std::size_t(Node.Detail)].Positions.empty();
-      case rcAnd: return Matched(Node.Left) && Matched(Node.Right);
-      case rcOr: return Matched(Node.Left) || Matched(Node.Right);
-      case rcNear: return !NearPairs(Node).empty();
-      default: return !Matched(Node.Left);
+      : FNodes(Nodes), FDetails(Details), FNear(Near), FTaken(Details.size()), FMatched(Nodes.size()) {
+    for (std::size_t N = 0; N < Nodes.size(); ++N) {
+      const TNode& Node = Nodes[N];
+      const auto M = [&](int K) { return bool(FMatched[std::size_t(K)]); };
+      switch (Node.Code) {
+        case rcWord: FMatched[N] = !Details[std::size_t(Node.Detail)].Positions.empty(); break;
+        case rcAnd: FMatched[N] = M(Node.Left) && M(Node.Right); break;
+        case rcOr: FMatched[N] = M(Node.Left) || M(Node.Right); break;
+        case rcNear: FMatched[N] = !NearPairs(Node).empty(); break;
+        default: FMatched[N] = !M(Node.Left); break;
+      }
     }
   }
+
+  bool Matched(int N) const { return FMatched[std::size_t(N)] != 0; }
 
   void Take(int N) {
     const TNode& Node = FNodes[std::size_t(N)];
@@ -212,6 +217,7 @@ private:
   const TQelRefineDetail& FDetails;
   Integer FNear;
   std::vector<std::vector<Integer>> FTaken;  // per detail record, the positions taken
+  std::vector<char> FMatched;                // per node
 };
 
 TAccepted Accept(const TSegment& Program, const TQelRefineDetail& Details, Integer Near) {

@@ -215,6 +215,7 @@ protected:
     Write("l/c.txt", "hound\n\nfox");
     Write("l/d.txt", "cat\nfox\n");
     Write("l/e.txt", "fox and then, after many words, a hound\nnothing to see here\nfox hound\n");
+    Write("l/f.txt", "a fox\nran far\n");
     L = Dir + "/l";
   }
   // A file given last becomes its folder and its name as the mask.
@@ -230,7 +231,7 @@ protected:
 
 TEST_F(QelGrepOutputTest, LinesOnlyMatchingAndCounts) {
   struct Row { const char* Name; std::vector<std::string> Args; std::string Out; };
-  const std::string A = L + "/a.txt", C = L + "/c.txt", D = L + "/d.txt", E = L + "/e.txt";
+  const std::string A = L + "/a.txt", C = L + "/c.txt", D = L + "/d.txt", E = L + "/e.txt", F = L + "/f.txt";
   const Row Rows[] = {
       {"lines, the path always", {"grep", "-n", "fox", A},
        A + ":1:the fox ran\n" + A + ":3:Fox and hound\n" + A + ":4:foxes hounded\n"},
@@ -243,6 +244,11 @@ TEST_F(QelGrepOutputTest, LinesOnlyMatchingAndCounts) {
        A + ":3:hound\n" + A + ":4:hounded\n"},
       {"only matching, two on a line", {"grep", "-o", "fox + hound", E},
        E + ":1:fox\n" + E + ":1:hound\n" + E + ":3:fox\n" + E + ":3:hound\n"},
+      {"only matching: overlapping occurrences once", {"grep", "-o", "fox OR fo*", A},
+       A + ":1:fox\n" + A + ":3:Fox\n" + A + ":4:fox\n"},
+      {"an occurrence across a line end marks both lines", {"grep", "--color=always", "-n", "\"fox\nran\"", F},
+       "\033[35m" + F + "\033[m\033[36m:\033[m\033[32m1\033[m\033[36m:\033[ma \033[01;31mfox\033[m\n\033[35m" + F +
+           "\033[m\033[36m:\033[m\033[32m2\033[m\033[36m:\033[m\033[01;31mran\033[m far\n"},
       {"count: occurrences of the positive words", {"grep", "-c", "fox OR hound", A}, A + ":5\n"},
       {"count: a hit through NOT alone counts 0", {"grep", "-c", "NOT dog", D}, D + ":0\n"},
       {"count wins over lines", {"grep", "-c", "-n", "fox", D}, D + ":1\n"},
