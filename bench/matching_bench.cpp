@@ -5,15 +5,22 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include "language/Qelbaserefine.h"
+#include "language/Qelrefinelex.h"
+#include "language/Qelrefineparser.h"
 #include "matching/Qelstrsupp.h"
 #include "matching/Qelwildcardunit.h"
+#include "rtl/CodePage.h"
 
 namespace {
 constexpr std::size_t TextSize = std::size_t(256) << 20;
 const char* const Rare[] = {"xylofrond", "quembrast", "zephyrine", "vortaxel"};
+// Planted once each too, for the searches that fold letters outside ASCII: crème
+// in UTF-8 and in Windows-1252.
+const char* const Accented[] = {"cr\xC3\xA8me", "cr\xE8me"};
 
 // Common words with blanks and punctuation; each rare word planted near the end only,
 // so that every search runs over the whole text.
@@ -43,6 +50,9 @@ const std::string& Text() {
     for (std::size_t I = 0; I < std::size(Rare); ++I)
       std::memcpy(&S[TextSize - 4096 * (I + 1)], (std::string(" ") + Rare[I] + " ").data(),
                   std::strlen(Rare[I]) + 2);
+    for (std::size_t I = 0; I < std::size(Accented); ++I)
+      std::memcpy(&S[TextSize - 4096 * (I + 8)], (std::string(" ") + Accented[I] + " ").data(),
+                  std::strlen(Accented[I]) + 2);
     return S;
   }();
   return T;
@@ -65,7 +75,9 @@ void BM_Memchr(benchmark::State& State) {
   Finish(State);
 }
 
-void FindAll(benchmark::State& State, const AnsiString& Word, bool MatchCase) {
+void FindAll(benchmark::State& State, const AnsiString& Word, bool MatchCase,
+             TAnsiCodePage CodePage = cpUtf8) {
+  SetAnsiCodePage(CodePage);
   TView S(Text());
   for (auto _ : State) {
     S.SetPosition(0);
@@ -80,10 +92,20 @@ void FindAll(benchmark::State& State, const AnsiString& Word, bool MatchCase) {
 }
 void BM_FindInStreamCase(benchmark::State& State) { FindAll(State, Rare[0], true); }
 void BM_FindInStreamNoCase(benchmark::State& State) { FindAll(State, "XYLOFROND", false); }
+// Words whose letters outside ASCII are folded by the code page as well.
+void BM_FindInStreamNoCaseUtf8(benchmark::State& State) {
+  FindAll(State, "CR\xC3\x88ME", false, cpUtf8);
+}
+void BM_FindInStreamNoCase1252(benchmark::State& State) {
+  FindAll(State, "CR\xC8ME", false, cpWindows1252);
+}
 
-void Execute(benchmark::State& State, const TSegment& Program, bool WholeWords, TStream* Stream) {
+void Execute(benchmark::State& State, const TSegment& Program, bool WholeWords, TStream* Stream,
+             bool MatchCase = true) {
+  SetAnsiCodePage(cpUtf8);
   TQelRefineExecuter E;
   E.SetWholeWordsOnly(WholeWords);
+  E.SetMatchCase(MatchCase);
   for (auto _ : State)
     if (!E.ExecuteCodeByStream(&Program, Stream)) State.SkipWithError("no match");
   Finish(State);
@@ -99,6 +121,15 @@ TSegment Words(std::initializer_list<const char*> Ws, std::initializer_list<Inte
 void BM_ExecuterWord(benchmark::State& State) {
   TView S(Text());
   Execute(State, Words({Rare[0]}, {}), false, &S);
+}
+void BM_ExecuterWordNoCase(benchmark::State& State) {
+  TView S(Text());
+  Execute(State, Words({"XYLOFROND"}, {}), false, &S, false);
+}
+// Two words in one pass, one of them with a letter outside ASCII.
+void BM_ExecuterTwoWordsNoCaseUtf8(benchmark::State& State) {
+  TView S(Text());
+  Execute(State, Words({"XYLOFROND", "CR\xC3\x88ME"}, {rcAnd}), false, &S, false);
 }
 void BM_ExecuterWholeWord(benchmark::State& State) {
   TView S(Text());
@@ -131,12 +162,31 @@ void BM_ExecuterFileStream(benchmark::State& State) {
   Execute(State, Words({Rare[0]}, {}), false, &In);
   unlink(Path.c_str());
 }
+// Compiling an OR chain of N terms: the time per term stays flat when compiling is
+// linear in the expression's length.
+void BM_CompileOrChain(benchmark::State& State) {
+  AnsiString Expression;
+  for (Int64 I = 0; I < State.range(0); ++I) Expression += (I ? " OR w" : "w") + std::to_string(I);
+  for (auto _ : State) {
+    TYVCLStream Stream;
+    QelHxWriteExpression(&Stream, Expression);
+    TQelREFINELEXLex Lex(&Stream);
+    auto Parser = std::make_unique<TQelREFINEParser>(&Lex);
+    if (Parser->yyparse() != 0) State.SkipWithError("not compiled");
+  }
+  State.SetItemsProcessed(Int64(State.iterations()) * State.range(0));
+}
 }  // namespace
 
+BENCHMARK(BM_CompileOrChain)->Arg(4000)->Arg(32000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memchr)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindInStreamCase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindInStreamNoCase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindInStreamNoCaseUtf8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindInStreamNoCase1252)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExecuterWord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExecuterWordNoCase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExecuterTwoWordsNoCaseUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExecuterWholeWord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExecuterFourWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExecuterWildcard)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,7 @@
 # Install rules and the CMake package: `cmake --install` puts the shared libraries,
 # the public headers, the qel tool, its man page, the documents, a CMake package
-# (find_package(qelhx): qelhx::core, qelhx::qelhx20_b6) and a pkg-config file for the
-# core under the prefix. The packaging tests (tests/packaging/packaging.cmake) build
+# (find_package(qelhx): qelhx::rtl, qelhx::core, and with the GUI qelhx::vcl and
+# qelhx::qelhx20_b6) and a pkg-config file for the core under the prefix. The packaging tests (tests/packaging/packaging.cmake) build
 # every public header on its own and the examples against an installed copy.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -15,7 +15,7 @@ set(QELHX_INCLUDE_ROOTS ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR}/run
 set(QELHX_CORE_PUBLIC_HEADERS
   rtl/System.h rtl/SysUtils.h rtl/Object.h rtl/Streams.h rtl/StringList.h
   rtl/Component.h rtl/Closure.h rtl/Classes.h rtl/TypInfo.h rtl/Filer.h rtl/Threads.h
-  rtl/Application.h rtl/CodePage.h rtl/Registry.h rtl/ResStrings.h
+  rtl/Application.h rtl/CodePage.h rtl/Registry.h rtl/ResStrings.h rtl/Modules.h
   parsing/Qelyparser.h
   matching/Qelstrsupp.h matching/Qelwildcardunit.h
   language/Qelbaserefine.h language/Qelrefinelex.h language/Qelrefineparser.h
@@ -23,7 +23,7 @@ set(QELHX_CORE_PUBLIC_HEADERS
   filesearch/Qelsearchfilegrep.h)
 set(QELHX_GUI_PUBLIC_HEADERS
   vcl/Graphics.h vcl/Controls.h vcl/Forms.h vcl/StdCtrls.h vcl/Buttons.h vcl/ExtCtrls.h
-  vcl/ComCtrls.h vcl/Menus.h vcl/ImgList.h vcl/Dialogs.h vcl/Vcl.h
+  vcl/ComCtrls.h vcl/Menus.h vcl/ImgList.h vcl/Dialogs.h vcl/Jpeg.h vcl/Vcl.h
   builder/Qelrveformunit.h)
 
 # qelhx_find_header(<rel> <out>): the full path of an include-root-relative header,
@@ -78,16 +78,28 @@ endfunction()
 
 # ---- Libraries and headers ---------------------------------------------------------
 # The layers set their include folders for the build tree only; the installed
-# libraries find the headers under include/qelhx. Each shared library holds all the
-# objects it needs, so a consumer links one of them (and Threads) and nothing else.
+# libraries find the headers under include/qelhx. The platform layers are shared
+# libraries of their own (one copy per process): libqelhx_core links libqelhx_rtl,
+# libqelhx20_b6 links libqelhx_core and libqelhx_vcl; each finds its siblings through
+# its run path ($ORIGIN).
+function(qelhx_install_library target export_name export_set)
+  set_target_properties(${target} PROPERTIES EXPORT_NAME ${export_name})
+  target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${QELHX_INSTALL_INCLUDEDIR}>)
+  target_compile_features(${target} INTERFACE cxx_std_20)
+  install(TARGETS ${target} EXPORT ${export_set}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+endfunction()
+
 qelhx_header_closure(QELHX_CORE_HEADERS ${QELHX_CORE_PUBLIC_HEADERS})
-set_target_properties(qelhx_core PROPERTIES EXPORT_NAME core)
-target_include_directories(qelhx_core INTERFACE $<INSTALL_INTERFACE:${QELHX_INSTALL_INCLUDEDIR}>)
-target_compile_features(qelhx_core INTERFACE cxx_std_20)
-install(TARGETS qelhx_core EXPORT qelhxCoreTargets
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+get_property(QELHX_CORE_PLATFORM_LIBRARIES GLOBAL PROPERTY QELHX_CORE_PLATFORM_LIBRARIES)
+get_property(QELHX_GUI_PLATFORM_LIBRARIES GLOBAL PROPERTY QELHX_GUI_PLATFORM_LIBRARIES)
+foreach(lib IN LISTS QELHX_CORE_PLATFORM_LIBRARIES)
+  string(REGEX REPLACE "^qelhx_" "" export_name ${lib})
+  qelhx_install_library(${lib} ${export_name} qelhxCoreTargets)
+endforeach()
+qelhx_install_library(qelhx_core core qelhxCoreTargets)
 qelhx_install_headers(development ${QELHX_CORE_HEADERS})
 install(EXPORT qelhxCoreTargets NAMESPACE qelhx:: DESTINATION ${QELHX_INSTALL_CMAKEDIR}
   COMPONENT development)
@@ -98,12 +110,11 @@ if(TARGET qelhx20_b6)
   set(QELHX_HAVE_GUI_LIBRARY ON)
   qelhx_header_closure(QELHX_GUI_HEADERS ${QELHX_GUI_PUBLIC_HEADERS})
   list(REMOVE_ITEM QELHX_GUI_HEADERS ${QELHX_CORE_HEADERS})
-  target_include_directories(qelhx20_b6 INTERFACE $<INSTALL_INTERFACE:${QELHX_INSTALL_INCLUDEDIR}>)
-  target_compile_features(qelhx20_b6 INTERFACE cxx_std_20)
-  install(TARGETS qelhx20_b6 EXPORT qelhxGuiTargets
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
-    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
-    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+  foreach(lib IN LISTS QELHX_GUI_PLATFORM_LIBRARIES)
+    string(REGEX REPLACE "^qelhx_" "" export_name ${lib})
+    qelhx_install_library(${lib} ${export_name} qelhxGuiTargets)
+  endforeach()
+  qelhx_install_library(qelhx20_b6 qelhx20_b6 qelhxGuiTargets)
   qelhx_install_headers(development ${QELHX_GUI_HEADERS})
   install(EXPORT qelhxGuiTargets NAMESPACE qelhx:: DESTINATION ${QELHX_INSTALL_CMAKEDIR}
     COMPONENT development)
@@ -132,6 +143,10 @@ set(QELHX_HAVE_MAN_PAGE OFF)
 if(TARGET qel)
   set_target_properties(qel PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
   install(TARGETS qel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+  if(TARGET qel_gui)
+    # Beside the libraries, where qel looks for it.
+    install(TARGETS qel_gui LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime)
+  endif()
 
   find_program(QELHX_HELP2MAN help2man)
   if(QELHX_HELP2MAN)
@@ -141,7 +156,7 @@ if(TARGET qel)
               ${CMAKE_COMMAND} -DQEL=$<TARGET_FILE:qel> -DHELP2MAN=${QELHX_HELP2MAN}
               -DVERSION=${PROJECT_VERSION} -DOUT=${man} -DWORK=${PROJECT_BINARY_DIR}/man
               -P ${PROJECT_SOURCE_DIR}/docs/man/qel_man.cmake
-      DEPENDS qel ${PROJECT_SOURCE_DIR}/docs/man/qel_man.cmake
+      DEPENDS qel $<TARGET_NAME_IF_EXISTS:qel_gui> ${PROJECT_SOURCE_DIR}/docs/man/qel_man.cmake
       COMMENT "Writing the qel(1) man page with help2man" VERBATIM)
     add_custom_target(qel_man ALL DEPENDS ${man})
     set(QELHX_HAVE_MAN_PAGE ON)

@@ -18,8 +18,43 @@ function(qelhx_layer name)
   endif()
 endfunction()
 
+# qelhx_shared_settings(NAME): what every shared library of the system has in common:
+# the version and SONAME, the build tree's include folders, and a run path that finds
+# its sibling libraries once installed (a library's own dependencies are looked up
+# through its run path, not the program's).
+function(qelhx_shared_settings name)
+  add_library(qelhx::${name} ALIAS ${name})
+  target_include_directories(${name} PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform>
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/runtime>)
+  set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
+    INSTALL_RPATH "$ORIGIN")
+endfunction()
+
+# qelhx_platform_library(NAME [CORE] SOURCES... [DEPS targets...] [PRIVATE_DEPS targets...])
+# One platform layer as a shared library of its own: every package and program of a
+# process links the same copy, so there is one class registry, one Application, one
+# Screen, however many packages are loaded. It is installed and exported as
+# qelhx::<NAME without qelhx_>, with the core's targets when CORE is given (it needs
+# no Qt), else with the GUI's (cmake/QelhxInstall.cmake).
+function(qelhx_platform_library name)
+  cmake_parse_arguments(L "CORE" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} SHARED ${L_SOURCES})
+  qelhx_shared_settings(${name})
+  target_link_libraries(${name} PUBLIC Threads::Threads ${L_DEPS})
+  if(L_PRIVATE_DEPS)
+    target_link_libraries(${name} PRIVATE ${L_PRIVATE_DEPS})
+  endif()
+  if(L_CORE)
+    set_property(GLOBAL APPEND PROPERTY QELHX_CORE_PLATFORM_LIBRARIES ${name})
+  else()
+    set_property(GLOBAL APPEND PROPERTY QELHX_GUI_PLATFORM_LIBRARIES ${name})
+  endif()
+endfunction()
+
 # qelhx_combine_library(NAME LAYERS layers... [DEPS targets...])
-# A shared library holding every object of the given layers.
+# A shared library holding every object of the given (static) layers; DEPS are the
+# shared libraries below it, linked rather than copied in.
 function(qelhx_combine_library name)
   cmake_parse_arguments(L "" "" "LAYERS;DEPS" ${ARGN})
   set(present)
@@ -30,16 +65,37 @@ function(qelhx_combine_library name)
   endforeach()
   # Sources of its own keep the library valid while it is being assembled layer by layer.
   add_library(${name} SHARED ${PROJECT_SOURCE_DIR}/cmake/version.cpp)
-  add_library(qelhx::${name} ALIAS ${name})
+  qelhx_shared_settings(${name})
   foreach(layer IN LISTS present)
     target_sources(${name} PRIVATE $<TARGET_OBJECTS:${layer}>)
     add_dependencies(${name} ${layer})
   endforeach()
   target_link_libraries(${name} PUBLIC Threads::Threads ${L_DEPS})
-  target_include_directories(${name} PUBLIC
-    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform>
-    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/runtime>)
-  set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+endfunction()
+
+# qelhx_add_resource(TARGET NAME name TYPE type FILE path [FUNCTION fn])
+# Compiles a file into TARGET as a typed resource of the module TARGET ends up in
+# (TResourceStream(HInstance, name, type) reads it there). With FUNCTION the generated
+# source also defines `void fn()` that registers it again, for a static layer whose
+# object file a program might otherwise leave out.
+function(qelhx_add_resource target)
+  cmake_parse_arguments(R "" "NAME;TYPE;FILE;FUNCTION" "" ${ARGN})
+  get_filename_component(file ${R_FILE} ABSOLUTE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  file(READ ${file} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," QELHX_RESOURCE_BYTES "${hex}")
+  string(MAKE_C_IDENTIFIER "${R_TYPE}_${R_NAME}" id)
+  set(QELHX_RESOURCE_NAME ${R_NAME})
+  set(QELHX_RESOURCE_TYPE ${R_TYPE})
+  set(QELHX_RESOURCE_FILE ${file})
+  if(R_FUNCTION)
+    set(QELHX_RESOURCE_FUNCTION "void ${R_FUNCTION}() { RegisterResource(HInstance, \"${R_TYPE}\", \"${R_NAME}\", kBytes, kSize); }")
+  else()
+    set(QELHX_RESOURCE_FUNCTION "")
+  endif()
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/resources/${target}_${id}.cpp)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/resource.cpp.in ${out} @ONLY)
+  target_sources(${target} PRIVATE ${out})
 endfunction()
 
 # qelhx_gtest(NAME SOURCES... LIBS targets... [LABELS labels...])

@@ -33,6 +33,9 @@ void AddSearchOptions(CLI::App* Cmd, TFindSettings& S, const CLI::Option* Expr) 
   Cmd->add_option("-m,--mask", S.Masks,
                   "File name mask with * and ? (a name, no /); repeatable, one mask each (default *)");
   Cmd->add_flag("--no-recurse", S.NoRecurse, "Search only the given directories, not their subdirectories");
+  Cmd->add_flag("-L,--follow", S.Follow,
+                "Descend through symbolic links to directories (a link back into the path "
+                "being walked is left out); without it they are listed but not entered");
   Cmd->add_option("--min-size", S.MinSize, "Only entries of at least N bytes (k, M, G suffixes: 1024-based)");
   Cmd->add_option("--max-size", S.MaxSize, "Only entries of at most N bytes (0: no limit)");
   Cmd->add_option("--attr", S.Attr,
@@ -82,9 +85,9 @@ const char* const kFindFooter =
     "\"text\", \"word\"}] or \"count\" and \"words\" [{\"word\", \"count\"}]. Of the output modes\n"
     "-q wins over -l and --files-without-match (the last given counts), those over -c, and\n"
     "-c over -n and -o.\n"
-    "Unreadable files are reported on standard error and skipped. Exit 0 when something\n"
-    "was found, 1 when nothing was, 2 on bad input or when nothing was found and a file\n"
-    "could not be read.\n";
+    "Directories, files and entries that cannot be read are reported on standard error and\n"
+    "skipped. Exit 0 when something was found, 1 when nothing was, 2 on bad input or when\n"
+    "something could not be read (also when something was found).\n";
 
 volatile std::sig_atomic_t GInterrupted = 0;
 
@@ -122,10 +125,12 @@ std::string Join(const std::vector<std::string>& Parts) {
 void Configure(TQelSearchFileGrep& Grep, const TFindSettings& S, TSegment& Program) {
   const std::vector<std::string> Dirs = S.Dirs.empty() ? std::vector<std::string>{"."} : S.Dirs;
   for (const std::string& Dir : Dirs) {
+    // The component reads an empty folder name as the root folder.
+    if (Dir.empty()) throw TUsageError("an empty directory name is not a directory (use . for this one)");
     if (Dir.find(';') != std::string::npos)
       throw TUsageError("directory " + Quote(Dir) + " contains ';', which separates directories");
-    if (!DirectoryExists(Dir)) throw TUsageError("no such directory: " + Quote(Dir));
   }
+  // A directory that does not exist is reported by the search, which goes on with the others.
   for (const std::string& Mask : S.Masks) {
     if (Mask.find('/') != std::string::npos)
       throw TUsageError("-m: " + Quote(Mask) +
@@ -136,6 +141,7 @@ void Configure(TQelSearchFileGrep& Grep, const TFindSettings& S, TSegment& Progr
   Grep.SetDirs(Join(Dirs));
   Grep.SetFileMasks(S.Masks.empty() ? "*" : Join(S.Masks));
   Grep.SetRecurseSubDirs(!S.NoRecurse);
+  Grep.SetFollowLinks(S.Follow);
   if (!S.MinSize.empty()) Grep.SetMinSize(ParseSize("--min-size", S.MinSize));
   if (!S.MaxSize.empty()) Grep.SetMaxSize(ParseSize("--max-size", S.MaxSize));
   if (!S.Attr.empty()) Grep.SetAttributes(ParseAttributes(S.Attr));
@@ -329,6 +335,8 @@ int RunFind(const TFindSettings& S) {
   if (!WriteFailed.empty()) throw TWriteError(WriteFailed);
   FlushOutput();
   if (GInterrupted) return kExitInterrupted;
-  if (Progress.Hits > 0) return kExitMatch;
-  return Errors > 0 ? kExitError : kExitNoMatch;
+  // As grep and rg do: whatever was found, a search that could not read everything
+  // says so.
+  if (Errors > 0) return kExitError;
+  return Progress.Hits > 0 ? kExitMatch : kExitNoMatch;
 }

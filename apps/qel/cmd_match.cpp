@@ -1,6 +1,8 @@
 // qel match: runs an expression on one text (a file, standard input or --text) and
 // prints whether it matched, where each word occurs, and the times taken.
 // Tested by tests/apps/qel/qel_cli_test.cpp.
+#include <sys/stat.h>
+
 #include <iostream>
 #include <memory>
 #include <CLI/CLI.hpp>
@@ -31,9 +33,20 @@ AnsiString LoadText(const TMatchSettings& S) {
   return ReadWholeFile(S.File);
 }
 
-// The text as a stream: the file itself, or memory holding the other sources.
+// Whether the file's stated size may fall short of its data: a named pipe, a device
+// or a file of /proc states 0 and is read to its end instead (a pipe cannot be read
+// twice either, while the search reads the text once per word from its start).
+// Folders and files that cannot be reached keep the file stream's errors.
+bool SizeSaysNothing(const std::string& FileName) {
+  struct stat Info {};
+  if (::stat(FileName.c_str(), &Info) != 0 || S_ISDIR(Info.st_mode)) return false;
+  return !S_ISREG(Info.st_mode) || Info.st_size == 0;
+}
+
+// The text as a stream: the file itself, or memory holding the other sources (and the
+// data of a file whose size says nothing).
 std::unique_ptr<TStream> OpenStream(const TMatchSettings& S) {
-  if (!S.HaveText && !FromStandardInput(S)) {
+  if (!S.HaveText && !FromStandardInput(S) && !SizeSaysNothing(S.File)) {
     if (DirectoryExists(S.File)) throw TUsageError(Quote(S.File) + " is a directory");
     try {
       return std::make_unique<TFileStream>(S.File, fmOpenRead);
@@ -58,8 +71,8 @@ CLI::App* AddMatchCommand(CLI::App& App, TMatchSettings& S) {
       ->check(CLI::Range(1, 999999999).description(""))  // below 1 no NEAR could ever match
       ->capture_default_str();
   Cmd->add_flag("--stream", S.Stream,
-                "Search the file as a stream: nothing is loaded first, and without "
-                "--match-case only ASCII letters are folded");
+                "Search the file as a stream: nothing is loaded first (pipes and /proc "
+                "files are read to their end)");
   Cmd->add_option("--code-page", S.CodePage, "Code page of the expression and the text: utf8 or 1252");
   CLI::Option* Text = Cmd->add_option("--text", S.Text, "Search TEXT instead of a file");
   Cmd->add_option("EXPR", S.Expression, "The search expression")->required();

@@ -31,6 +31,7 @@ struct TFindSettings : TExprSettings {
   std::vector<std::string> Dirs;
   std::vector<std::string> Masks;
   bool NoRecurse = false;
+  bool Follow = false;           // descend through links to folders (-L)
   std::string MinSize, MaxSize;
   std::string Attr;
   std::string Dates[6];          // created after/before, accessed ..., modified ...
@@ -66,8 +67,12 @@ int RunCompile(const TCompileSettings& Settings);
 int RunMatch(const TMatchSettings& Settings);
 int RunFind(const TFindSettings& Settings);
 
-#ifdef QELHX_HAVE_GUI
-// The visual search builder (cmd_builder.cpp, built with the GUI library): registers
-// its subcommand and sets Run to the function that runs it.
+// The GUI commands (gui_commands.cpp): registered for the help and the parse here,
+// run by the module libqel_gui.so, which is loaded only then.
+std::vector<CLI::App*> AddGuiCommands(CLI::App& App);
+// Runs the GUI command Name with its arguments through the module.
+int RunGuiCommand(const std::string& Name, const std::vector<std::string>& Arguments);
+
+// Inside the module (gui_main.cpp, cmd_builder.cpp): the visual search builder
+// registers its subcommand and sets Run to the function that runs it.
 CLI::App* AddBuilderCommand(CLI::App& App, std::function<int()>& Run);
-#endif

@@ -6,30 +6,17 @@
 #include <CLI/CLI.hpp>
 #include "cli_support.h"
 #include "commands.h"
+#include "option_rules.h"
 
 namespace {
 
-enum class TCommandKind { Compile, Match, Find, Grep, Builder };
+enum class TCommandKind { Compile, Match, Find, Grep };
 
 struct TSettings {
   TCompileSettings Compile;
   TMatchSettings Match;
   TFindSettings Find;         // find and grep
-  std::function<int()> Builder;
 };
-
-// CLI11's messages on one line, as every other error of the tool.
-std::string OneLine(std::string Text) {
-  for (char& Ch : Text)
-    if (Ch == '\n' || Ch == '\r') Ch = ' ';
-  while (!Text.empty() && Text.back() == ' ') Text.pop_back();
-  return Text;
-}
-
-int Fail(const std::string& Message) {
-  std::cerr << "qel: " << OneLine(Message) << '\n';
-  return kExitError;
-}
 
 int Run(TCommandKind Kind, TSettings& S) {
   switch (Kind) {
@@ -37,122 +24,8 @@ int Run(TCommandKind Kind, TSettings& S) {
     case TCommandKind::Match: return RunMatch(S.Match);
     case TCommandKind::Find:
     case TCommandKind::Grep: return RunFind(S.Find);
-    case TCommandKind::Builder: return S.Builder();
   }
   return kExitError;
-}
-
-// An empty value is never what a value option means: without this check a size, a
-// date or an attribute list given as '' would switch its criterion off unseen.
-const CLI::Validator kNonEmpty(
-    [](std::string& Value) { return Value.empty() ? std::string("an empty value is not allowed") : std::string(); },
-    "");
-
-// A number option's value, checked before CLI11 converts it, so that the message
-// names the value given ("--near 5 --near x" would otherwise show "5,x").
-const CLI::Validator kWholeNumber(
-    [](std::string& Value) {
-      const std::size_t From = Value[0] == '-' ? 1 : 0;
-      if (Value.size() == From || Value.find_first_not_of("0123456789", From) != std::string::npos)
-        return Quote(Value) + " is not a whole number";
-      return Value.size() - From > 9 ? Quote(Value) + " is too large" : std::string();
-    },
-    "");
-
-// Options whose empty value is a value: the text searched, the dialog's starting
-// expression, and the expression (find's is refused with its own message when blank).
-bool EmptyIsAValue(const CLI::Option* Opt) {
-  for (const char* Name : {"--text", "--template", "--expr"})
-    if (Opt->check_lname(Name + 2)) return true;
-  return Opt->get_name() == "EXPR";
-}
-
-// The rules every option of every command follows, as grep's and rg's do: a
-// repeatable option takes exactly one value per occurrence (so that it never eats the
-// positionals after it), a single-valued option given twice keeps the last value, and
-// no value and no argument is empty unless empty means something.
-void ApplyOptionRules(CLI::App& App) {
-  for (CLI::App* Cmd : App.get_subcommands([](CLI::App*) { return true; })) {
-    for (CLI::Option* Opt : Cmd->get_options()) {
-      if (Opt->get_expected_max() == 0) continue;  // flags
-      if (Opt->nonpositional()) {
-        if (Opt->get_expected_max() > 1)
-          Opt->expected(1)->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-        else
-          Opt->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-      }
-      // transform() puts a check first: these run before any range check of the option.
-      if (Opt->get_type_name().rfind("INT", 0) == 0) Opt->transform(kWholeNumber);
-      if (!EmptyIsAValue(Opt)) Opt->transform(kNonEmpty);
-    }
-  }
-}
-
-// "--name=" hands CLI11 no value, and it would take the next argument instead; an
-// explicit empty argument makes the empty value visible to the checks above.
-std::vector<std::string> Arguments(int argc, char** argv) {
-  std::vector<std::string> Args;
-  bool Positional = false;
-  for (int I = 1; I < argc; ++I) {
-    const std::string Arg = argv[I];
-    if (Arg == "--") Positional = true;
-    if (!Positional && Arg.size() > 3 && Arg.compare(0, 2, "--") == 0 && Arg.back() == '=' &&
-        Arg.find('=') == Arg.size() - 1) {
-      Args.push_back(Arg.substr(0, Arg.size() - 1));
-      Args.emplace_back();
-    } else {
-      Args.push_back(Arg);
-    }
-  }
-  std::reverse(Args.begin(), Args.end());  // CLI11 takes the arguments last first
-  return Args;
-}
-
-// The commands depend on the build (builder needs the GUI library): the help lists them.
-const char* const kSeeCommands = " (see qel --help for the list of commands)";
-
-CLI::App* FindCommand(const std::vector<CLI::App*>& Commands, const std::string& Name) {
-  for (CLI::App* Cmd : Commands)
-    if (Cmd->get_name() == Name) return Cmd;
-  return nullptr;
-}
-
-// The message for a refused command line. CLI11 checks required arguments before it
-// looks at arguments it did not recognise, so "EXPR is required" would hide the
-// unknown option that caused it: the arguments left over are named first.
-// The argument as the user wrote it: CLI11 reads "-name" as the flag -n followed by
-// "-ame", and only the rest is left over.
-std::string AsWritten(const std::string& Left, const std::vector<std::string>& Args) {
-  if (Left.size() < 2 || Left[0] != '-' || Left[1] == '-' ||
-      std::find(Args.begin(), Args.end(), Left) != Args.end())
-    return Left;
-  for (const std::string& Arg : Args)
-    if (Arg.size() > Left.size() && Arg[0] == '-' && Arg[1] != '-' &&
-        Arg.compare(Arg.size() - (Left.size() - 1), std::string::npos, Left, 1) == 0)
-      return Arg;
-  return Left;
-}
-
-std::string ParseErrorMessage(CLI::App& App, const std::vector<CLI::App*>& Commands,
-                              const CLI::ParseError& Error, const std::vector<std::string>& Args) {
-  CLI::App* Parsed = nullptr;
-  for (CLI::App* Cmd : Commands)
-    if (Cmd->parsed()) Parsed = Cmd;
-  const std::string Where = Parsed ? "qel " + Parsed->get_name() : std::string("qel");
-  const std::string See = " (see " + Where + " --help)";
-  for (CLI::App* Scope : {Parsed, &App}) {
-    if (Scope == nullptr) continue;
-    for (const std::string& Arg : Scope->remaining()) {
-      if (Arg.size() > 1 && Arg[0] == '-')
-        return "unknown option " + Quote(AsWritten(Arg, Args)) + " for " + Where + See;
-      if (Parsed == nullptr)
-        return "unknown command " + Quote(Arg) + kSeeCommands;
-      return "unexpected argument " + Quote(Arg) + " for " + Where + See;
-    }
-  }
-  if (Parsed == nullptr && dynamic_cast<const CLI::RequiredError*>(&Error) != nullptr)
-    return std::string("no command given") + kSeeCommands;
-  return OneLine(Error.what()) + See;
 }
 
 }  // namespace
@@ -174,14 +47,14 @@ int main(int argc, char** argv) {
       {AddFindCommand(App, S.Find), TCommandKind::Find},
       {AddGrepCommand(App, S.Find), TCommandKind::Grep},
   };
-#ifdef QELHX_HAVE_GUI
-  Commands.push_back({AddBuilderCommand(App, S.Builder), TCommandKind::Builder});
-#endif
+  // The GUI commands are placeholders here: their module parses and runs them.
+  const std::vector<CLI::App*> GuiCommands = AddGuiCommands(App);
   std::string HelpTopic;
   CLI::App* Help = App.add_subcommand("help", "Show the general help, or COMMAND's help");
   Help->add_option("COMMAND", HelpTopic, "The command whose options and examples to show");
   std::vector<CLI::App*> Names;
   for (auto& Entry : Commands) Names.push_back(Entry.first);
+  for (CLI::App* Cmd : GuiCommands) Names.push_back(Cmd);
   Names.push_back(Help);
   ApplyOptionRules(App);
   App.footer("Options and arguments may come in any order; -- ends the options. A value\n"
@@ -211,6 +84,11 @@ int main(int argc, char** argv) {
         CLI::App* Topic = FindCommand(Names, HelpTopic);
         if (Topic == nullptr)
           return Fail("unknown command " + Quote(HelpTopic) + kSeeCommands);
+        if (std::find(GuiCommands.begin(), GuiCommands.end(), Topic) != GuiCommands.end()) {
+          Code = RunGuiCommand(Topic->get_name(), {"--help"});
+          FlushOutput();
+          return Code;
+        }
         std::cout << Topic->help("qel");
       }
       FlushOutput();
@@ -219,6 +97,12 @@ int main(int argc, char** argv) {
     for (auto& [Cmd, Kind] : Commands)
       if (Cmd->parsed()) {
         Code = Run(Kind, S);
+        FlushOutput();
+        return Code;
+      }
+    for (CLI::App* Cmd : GuiCommands)
+      if (Cmd->parsed()) {
+        Code = RunGuiCommand(Cmd->get_name(), Cmd->remaining());
         FlushOutput();
         return Code;
       }

@@ -1,6 +1,8 @@
 // The user's ANSI code page, the code-page-aware upper-casing of 8-bit strings, and
 // the conversion of byte strings to Unicode for the places that show them.
 #pragma once
+#include <utility>
+#include <vector>
 #include "rtl/System.h"
 
 enum TAnsiCodePage { cpUtf8, cpWindows1252 };
@@ -29,6 +31,12 @@ AnsiString CodePageName(TAnsiCodePage CodePage);
 AnsiString AnsiUpperCase(const AnsiString& S);
 // The same in a given code page, whatever the current one.
 AnsiString AnsiUpperCaseIn(const AnsiString& S, TAnsiCodePage CodePage);
+// Upper-cases Length bytes at Data in place by the rules of AnsiUpperCaseIn, except
+// that a zero byte is an ordinary byte: the bytes after it are upper-cased as well.
+void AnsiUpperCaseBuffer(char* Data, std::size_t Length, TAnsiCodePage CodePage);
+// Every character that the upper-casing of CodePage changes, as the pair of encodings
+// (lower case, upper case) it replaces one by the other; both have the same length.
+std::vector<std::pair<AnsiString, AnsiString>> AnsiCasePairs(TAnsiCodePage CodePage);
 
 // The Unicode character a Windows-1252 byte stands for; U+FFFD for the five bytes the
 // code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D).

@@ -200,7 +200,9 @@ TComponent* ReadComponent(TStream* Stream, TComponent* Instance);
 AnsiString ComponentToText(TComponent* Instance);
 // Reads a text form into Root (or a new root when null) and returns the root.
 TComponent* ReadComponentResText(const AnsiString& Text, TComponent* Root);
-// Reads the registered resource ResName, in text or binary form, into Root.
+// Reads the form resource ResName (type RCDATA), in text or binary form, into Root:
+// from the module of Root's class, else from the first module that has one of that
+// name (EResNotFound when none has).
 TComponent* ReadComponentRes(const AnsiString& ResName, TComponent* Root);
 
 // ---- Text form. Both raise EParserError ("... on line N") for malformed text, and

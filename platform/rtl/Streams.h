@@ -1,6 +1,7 @@
 // Byte streams: the abstract stream, memory, file, string and resource streams.
 #pragma once
 #include <vector>
+#include "rtl/Modules.h"
 #include "rtl/Object.h"
 
 enum TSeekOrigin { soBeginning, soCurrent, soEnd };
@@ -108,15 +109,34 @@ private:
   Int64 FPosition = 0;
 };
 
-// Resources compiled into the binary: name -> bytes. The bytes must outlive the
-// program (static data); registering a name again replaces it.
-void RegisterResource(const AnsiString& Name, const void* Data, Int64 Size);
-bool FindResource(const AnsiString& Name, const void** Data = nullptr, Int64* Size = nullptr);
+// Typed resources compiled into a module: (type, name) -> bytes, under the module's
+// handle (rtl/Modules.h); types and names ignore case. The bytes must outlive the
+// module (its static data); registering a name again replaces it. A file becomes a
+// resource of the target that holds it through qelhx_add_resource (cmake).
+constexpr const char* RT_RCDATA = "RCDATA";  // raw data; form resources are of this type
+void RegisterResource(HINSTANCE Module, const AnsiString& Type, const AnsiString& Name, const void* Data,
+                      Int64 Size);
+bool FindResource(HINSTANCE Module, const AnsiString& Name, const AnsiString& Type,
+                  const void** Data = nullptr, Int64* Size = nullptr);
+// The first module, in load order, that has the resource; null when none has.
+HINSTANCE FindResourceHInstance(const AnsiString& Name, const AnsiString& Type);
 
-// A read-only stream over a registered resource; EResNotFound for a missing name.
+// Registers a resource at static-initialisation time and counts towards keeping the
+// module's resources (see TResStringRegistrar in rtl/ResStrings.h).
+struct TResourceRegistrar {
+  TResourceRegistrar(HINSTANCE Module, const AnsiString& Type, const AnsiString& Name, const void* Data,
+                     Int64 Size);
+  ~TResourceRegistrar();
+  TResourceRegistrar(const TResourceRegistrar&) = delete;
+  TResourceRegistrar& operator=(const TResourceRegistrar&) = delete;
+private:
+  HINSTANCE FModule;
+};
+
+// A read-only stream over a module's resource; EResNotFound for a missing one.
 class TResourceStream : public TCustomMemoryStream {
 public:
-  explicit TResourceStream(const AnsiString& ResName);
+  TResourceStream(HINSTANCE Instance, const AnsiString& ResName, const AnsiString& ResType);
   const char* ClassName() const override { return "TResourceStream"; }
   Int64 Write(const void* Buffer, Int64 Count) override;
 };

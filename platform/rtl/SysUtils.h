@@ -86,6 +86,10 @@ constexpr Integer faAnyFile = 0x3F;
 constexpr Integer ERROR_FILE_NOT_FOUND = 2;   // the folder holds no matching entry
 constexpr Integer ERROR_PATH_NOT_FOUND = 3;   // the folder cannot be opened
 constexpr Integer ERROR_NO_MORE_FILES = 18;   // FindNext: the enumeration is exhausted
+// FindFirst / FindNext: the listed entry F.Name could not be examined (OSError says
+// why; its other fields are empty). The enumeration stays open: FindNext goes on with
+// the next entry.
+constexpr Integer ERROR_ACCESS_DENIED = 5;
 
 // 100 ns ticks since 1 January 1601 (UTC, or local after FileTimeToLocalFileTime).
 struct TFileTime {
@@ -96,6 +100,14 @@ struct TFileTime {
 struct TSystemTime {
   Word wYear = 0, wMonth = 0, wDayOfWeek = 0, wDay = 0;  // wDayOfWeek: 0 = Sunday
   Word wHour = 0, wMinute = 0, wSecond = 0, wMilliseconds = 0;
+};
+
+// What kind of entry a listed name is (of the link's target when it resolves).
+enum TFileKind : Byte {
+  fkRegular,    // a regular file
+  fkDirectory,  // a folder
+  fkDangling,   // a symbolic link that resolves to nothing (dangling, or a loop of links)
+  fkSpecial,    // a named pipe, a device or a socket
 };
 
 struct TWin32FindData {
@@ -110,6 +122,34 @@ struct TWin32FindData {
   std::uint64_t nDevice = 0;
   std::uint64_t nInode = 0;
   bool bSymbolicLink = false;         // the entry itself is a symbolic link
+  TFileKind nKind = fkRegular;
+};
+
+class TOpenFolder;
+
+// A path as the system resolves it: Rel below the open folder Base, or below the
+// current folder when Base is null (an absolute Rel ignores Base). A path through an
+// open folder reaches entries whose full path is longer than the system accepts.
+struct TPathAt {
+  std::shared_ptr<const TOpenFolder> Base;
+  AnsiString Rel;
+  int Dir() const;  // Base's descriptor, or the current folder's placeholder
+};
+
+// A folder held open for TPathAt; closed when the last reference goes.
+class TOpenFolder {
+public:
+  // Opens the folder at Where (links followed); null with Error set to the system's
+  // error number when it cannot be opened.
+  static std::shared_ptr<const TOpenFolder> Open(const TPathAt& Where, Integer& Error);
+  ~TOpenFolder();
+  TOpenFolder(const TOpenFolder&) = delete;
+  TOpenFolder& operator=(const TOpenFolder&) = delete;
+  int Handle() const { return FHandle; }
+
+private:
+  explicit TOpenFolder(int Handle) : FHandle(Handle) {}
+  int FHandle;
 };
 
 struct TFindHandle;  // an open enumeration; private to the file enumeration
@@ -121,9 +161,12 @@ struct TSearchRec {
   AnsiString Name;          // the entry's name without its folder
   Integer ExcludeAttr = 0;  // the attributes FindFirst was not asked for
   TWin32FindData FindData;
+  // The system's error number behind ERROR_PATH_NOT_FOUND (the folder cannot be
+  // opened) or ERROR_ACCESS_DENIED (the entry cannot be examined); 0 otherwise.
+  Integer OSError = 0;
 private:
-  friend Integer FindFirst(const AnsiString&, Integer, TSearchRec&);
-  friend Integer FindFirstDirectory(const AnsiString&, Integer, TSearchRec&);
+  friend Integer FindFirstAt(const TPathAt&, Integer, TSearchRec&);
+  friend Integer FindFirstDirectoryAt(const TPathAt&, Integer, TSearchRec&);
   friend Integer FindNext(TSearchRec&);
   friend void FindClose(TSearchRec&);
   std::shared_ptr<TFindHandle> FHandle;
@@ -131,13 +174,17 @@ private:
 
 // Path is a folder plus a mask ("dir/*.txt"; a mask alone means the current folder).
 // The masks "*" and "*.*" match every name, dot-files and "." and ".." included;
-// otherwise "*" matches any run of bytes and "?" one byte, compared byte by byte.
+// otherwise "*" matches any run of characters and "?" one character, compared byte by
+// byte (see MatchesMask).
 // Entries with the directory, hidden or system bit are returned only when Attr holds
 // that bit; others always. A symbolic link is described by its target when it
 // resolves and by the link itself when it dangles, so it is listed either way.
 // Returns 0 when an entry was found, else an ERROR_* code. The record owns the open
 // enumeration until FindClose (or its destruction).
+// FindFirstAt takes the folder through an open folder (TPathAt); entries are then
+// looked up relative to it.
 Integer FindFirst(const AnsiString& Path, Integer Attr, TSearchRec& F);
+Integer FindFirstAt(const TPathAt& Path, Integer Attr, TSearchRec& F);
 // As FindFirst, but only folders are returned, also by FindNext: other entries are
 // passed over, without a status query where the folder listing shows what they are.
 // When this thread's last enumeration listed the same folder to its end and the
@@ -145,8 +192,15 @@ Integer FindFirst(const AnsiString& Path, Integer Attr, TSearchRec& F);
 // reading the folder again (a walk lists each folder for its files, then for its
 // subfolders).
 Integer FindFirstDirectory(const AnsiString& Path, Integer Attr, TSearchRec& F);
+Integer FindFirstDirectoryAt(const TPathAt& Path, Integer Attr, TSearchRec& F);
 Integer FindNext(TSearchRec& F);
 void FindClose(TSearchRec& F);
+// Whether Name matches the mask as FindFirst tests it: "*" and "*.*" match every
+// name; otherwise "*" matches any run of characters, "?" one character, and anything
+// else itself, byte for byte (so letters keep their case). A character is one byte
+// in Windows-1252 and one UTF-8 sequence in UTF-8 (a byte that starts none counts as
+// one), in the current code page.
+bool MatchesMask(const AnsiString& Mask, const AnsiString& Name);
 
 bool FileTimeToLocalFileTime(const TFileTime& FileTime, TFileTime& LocalFileTime);
 bool LocalFileTimeToFileTime(const TFileTime& LocalFileTime, TFileTime& FileTime);

@@ -19,6 +19,7 @@
 //             .Enum("Kind", &KindTypeInfo, &T::Kind, &T::SetKind, kdNone)
 //             .SetOf("Options", &OptionsTypeInfo, &T::FOptions, &T::SetOptions, 339)
 //             .String("Template", &T::GetTemplate, &T::SetTemplate)
+//             .String("Caption", &T::Caption, &T::SetCaption).OfType(&TypeInfoCaption)
 //             .Object("Dates", &T::FDates)                       // nested properties
 //             .Int("Day", [](const T* D) { return D->GetWord(0); },  // indexed
 //                         [](T* D, Word V) { D->SetWord(0, V); }, 1)
@@ -37,6 +38,7 @@
 // an empty string and a float 0 count as defaults. Names compare case-insensitively.
 #pragma once
 #include <any>
+#include <memory>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -48,23 +50,56 @@
 
 enum TTypeKind {
   tkUnknown, tkInteger, tkInt64, tkEnumeration, tkSet, tkFloat, tkString, tkClass, tkMethod,
+  tkChar,
 };
 
-// A property's value type: its kind, a name, and for enumerations and sets the member
-// names by ordinal (a set's value is a bit mask, bit i standing for Names[i]).
+// A property's value type. Type identity is the object's address: two types of the same
+// kind (string and TCaption, Integer and TColor) are different types, so that a design
+// host can tell them apart.
+//   - ordinal kinds (integer, char, enumeration): the range MinValue..MaxValue; an
+//     enumeration names its members in Names, Names[i] being ordinal MinValue + i;
+//   - sets: CompType is the element type (an enumeration or an ordinal subrange); the
+//     value is a bit mask, bit i standing for the element of ordinal i (0 to 63);
+//   - classes: ClassType is the class (see TClassInfo::TypeInfo).
 struct TTypeInfo {
   TTypeKind Kind = tkUnknown;
   AnsiString Name;
   std::vector<AnsiString> Names;
+  Int64 MinValue = 0;
+  Int64 MaxValue = 0;
+  const TTypeInfo* CompType = nullptr;     // tkSet: the element type
+  const TClassInfo* ClassType = nullptr;   // tkClass: the class, null for TObject in general
+
+  TTypeInfo() = default;
+  // A type of AKind. An enumeration lists its members from ordinal AMin. A set given
+  // its elements' names gets an element enumeration of its own, named after the set
+  // without its trailing "s" (TQelHxResults: TQelHxResult); sets with a named element
+  // type are made with SetType instead.
+  TTypeInfo(TTypeKind AKind, AnsiString AName, std::vector<AnsiString> ANames = {}, Int64 AMin = 0);
+  // An ordinal range (an integer or char subrange, a 32-bit integer type).
+  static TTypeInfo Range(TTypeKind AKind, AnsiString AName, Int64 AMin, Int64 AMax);
+  // A set over AElement (which must outlive it).
+  static TTypeInfo SetType(AnsiString AName, const TTypeInfo* AElement);
+
+private:
+  std::shared_ptr<const TTypeInfo> FOwnedCompType;  // the element type made for a set
 };
 
 extern const TTypeInfo TypeInfoInteger;   // "Integer"
 extern const TTypeInfo TypeInfoInt64;     // "Int64"
+extern const TTypeInfo TypeInfoChar;      // "Char": 0..255
 extern const TTypeInfo TypeInfoBoolean;   // "Boolean": False, True
+extern const TTypeInfo TypeInfoByteBool;  // "ByteBool", "WordBool", "LongBool": False, True,
+extern const TTypeInfo TypeInfoWordBool;  //   and any value but 0 reads as True
+extern const TTypeInfo TypeInfoLongBool;
 extern const TTypeInfo TypeInfoExtended;  // "Extended"
 extern const TTypeInfo TypeInfoString;    // "AnsiString"
+extern const TTypeInfo TypeInfoComponentName;  // "TComponentName": a component's Name
 extern const TTypeInfo TypeInfoClass;     // "TObject"
 extern const TTypeInfo TypeInfoMethod;    // "TMethod"
+
+// True for Boolean, ByteBool, WordBool and LongBool.
+bool IsBoolType(const TTypeInfo* Type);
 
 struct TMethodInfo;
 
@@ -84,6 +119,8 @@ struct TPropInfo {
   // property of its own class without its table needing itself while being built.
   const TClassInfo* (*ClassTypeOf)() = nullptr;
   const TClassInfo* ClassType() const { return ClassTypeOf != nullptr ? ClassTypeOf() : nullptr; }
+  // The value's type: Type, except that a class property gives its class's type.
+  const TTypeInfo* PropType() const;
   std::function<Int64(TObject*)> GetOrd;    // integer, Int64, enumeration, set
   std::function<void(TObject*, Int64)> SetOrd;
   std::function<Extended(TObject*)> GetFloat;
@@ -136,6 +173,18 @@ struct TClassInfo {
   // Every published property, ancestors' first; a property redeclared by a
   // descendant (another default, say) keeps its ancestor's place.
   std::vector<const TPropInfo*> PropertyList() const;
+  // The class as a property type (Kind tkClass, ClassType this), made on first use
+  // and living as long as the class's table.
+  const TTypeInfo* TypeInfo() const;
+
+  TClassInfo() = default;
+  TClassInfo(TClassInfo&& Other) noexcept;
+  TClassInfo& operator=(TClassInfo&& Other) noexcept;
+  TClassInfo(const TClassInfo&) = delete;
+  TClassInfo& operator=(const TClassInfo&) = delete;
+  ~TClassInfo();
+private:
+  mutable std::unique_ptr<TTypeInfo> FTypeInfo;
 };
 
 // ---- Class registry (thread-safe). A name registered twice for different classes
@@ -145,6 +194,12 @@ void RegisterClasses(std::initializer_list<const TClassInfo*> Infos);
 void UnRegisterClass(const TClassInfo* Info);
 const TClassInfo* GetClass(const AnsiString& Name);   // null when not registered
 const TClassInfo* FindClass(const AnsiString& Name);  // EClassNotFound "Class X not found"
+// A design host loading a package sets the package as the module that classes
+// registered from then on belong to (null: the host itself), and drops them all when it
+// unloads the package. A class registered again keeps its first module.
+using TModuleTag = const void*;
+TModuleTag SetClassRegistrationModule(TModuleTag Module);  // returns the previous one
+void UnRegisterModuleClasses(TModuleTag Module);
 
 // ---- Access by property record.
 const TPropInfo* GetPropInfo(const TObject* Instance, const AnsiString& Name);  // null: none
@@ -159,14 +214,21 @@ AnsiString GetStrProp(TObject* Instance, const TPropInfo* Prop);
 void SetStrProp(TObject* Instance, const TPropInfo* Prop, const AnsiString& Value);
 TObject* GetObjectProp(TObject* Instance, const TPropInfo* Prop);
 void SetObjectProp(TObject* Instance, const TPropInfo* Prop, TObject* Value);
-// Enumeration and set names. GetEnumName gives "" out of range, GetEnumValue -1 for an
-// unknown name; SetToString gives "a,b" ("[a,b]" with Brackets); StringToSet takes
-// either form and raises EConvertError for an unknown element.
+// Enumeration and set names. GetEnumName gives "" out of range (a boolean type's
+// non-zero values are "True"), GetEnumValue -1 for an unknown name; SetToString gives
+// "a,b" ("[a,b]" with Brackets); StringToSet takes either form and raises
+// EConvertError for an unknown element. A set's element type is GetSetElementType,
+// which also serves sets of the older form that list their element names themselves.
 AnsiString GetEnumName(const TTypeInfo* Type, Int64 Value);
 Integer GetEnumValue(const TTypeInfo* Type, const AnsiString& Name);
 AnsiString SetToString(const TTypeInfo* Type, Int64 Value, bool Brackets = false);
 Int64 StringToSet(const TTypeInfo* Type, const AnsiString& Value);
 bool SameIdent(const AnsiString& A, const AnsiString& B);  // ASCII case-insensitive
+const TTypeInfo* GetSetElementType(const TTypeInfo* SetType);
+// The element of ordinal Ord as text: its enumeration name, else the number.
+AnsiString GetSetElementName(const TTypeInfo* SetType, Int64 Ord);
+// The ordinal of an element text (name or number) within the element range, else -1.
+Int64 GetSetElementValue(const TTypeInfo* SetType, const AnsiString& Name);
 
 // ---- The table builder. Internal helpers first.
 namespace typinfo_detail {
@@ -228,8 +290,8 @@ public:
   TClassBuilder& Int(const char* Name, G Get, S Set) {
     using V = typinfo_detail::TGetResult<T, G>;
     static_assert(std::is_integral_v<V>, "Int needs an integral getter");
-    const TTypeInfo* Type = sizeof(V) > 4 ? &TypeInfoInt64 : &TypeInfoInteger;
-    return Ordinal(Name, Type, Get, Set);
+    if constexpr (sizeof(V) > 4) return Ordinal(Name, tkInt64, &TypeInfoInt64, Get, Set);
+    else return Ordinal(Name, tkInteger, &TypeInfoInteger, Get, Set);
   }
   template <class G, class S, class D>
   TClassBuilder& Int(const char* Name, G Get, S Set, D Default) {
@@ -238,31 +300,31 @@ public:
   }
   template <class G, class S>
   TClassBuilder& Bool(const char* Name, G Get, S Set) {
-    return Ordinal(Name, &TypeInfoBoolean, Get, Set);
+    return Ordinal(Name, tkEnumeration, &TypeInfoBoolean, Get, Set);
   }
   template <class G, class S>
   TClassBuilder& Bool(const char* Name, G Get, S Set, bool Default) {
-    Ordinal(Name, &TypeInfoBoolean, Get, Set);
+    Ordinal(Name, tkEnumeration, &TypeInfoBoolean, Get, Set);
     return WithDefault(Default ? 1 : 0);
   }
   // Type lists the members by ordinal (Kind tkEnumeration).
   template <class G, class S>
   TClassBuilder& Enum(const char* Name, const TTypeInfo* Type, G Get, S Set) {
-    return Ordinal(Name, Type, Get, Set);
+    return Ordinal(Name, tkEnumeration, Type, Get, Set);
   }
   template <class G, class S, class D>
   TClassBuilder& Enum(const char* Name, const TTypeInfo* Type, G Get, S Set, D Default) {
-    Ordinal(Name, Type, Get, Set);
+    Ordinal(Name, tkEnumeration, Type, Get, Set);
     return WithDefault(typinfo_detail::ToOrd(Default));
   }
   // Type lists the set's elements by bit (Kind tkSet); the value is a bit mask.
   template <class G, class S>
   TClassBuilder& SetOf(const char* Name, const TTypeInfo* Type, G Get, S Set) {
-    return Ordinal(Name, Type, Get, Set);
+    return Ordinal(Name, tkSet, Type, Get, Set);
   }
   template <class G, class S, class D>
   TClassBuilder& SetOf(const char* Name, const TTypeInfo* Type, G Get, S Set, D Default) {
-    Ordinal(Name, Type, Get, Set);
+    Ordinal(Name, tkSet, Type, Get, Set);
     return WithDefault(typinfo_detail::ToOrd(Default));
   }
   template <class G, class S>
@@ -346,6 +408,15 @@ public:
     }});
     return *this;
   }
+  // Gives the property registered last a type of its own of the same kind family (a
+  // string property a named string type such as TCaption, an Int property TColor, a
+  // Bool property ByteBool). Only the pointer is kept: the type may be a global of
+  // another file that is not constructed yet while tables are built at start-up, so
+  // its kind is read when the property is used (PropType()->Kind).
+  TClassBuilder& OfType(const TTypeInfo* Type) {
+    FInfo.Properties.back().Type = Type;
+    return *this;
+  }
   // Stored rule of the property registered last: a constant or a predicate on T.
   TClassBuilder& Stored(bool Value) {
     FInfo.Properties.back().Stored = [Value](TObject*) { return Value; };
@@ -376,9 +447,9 @@ private:
     return FInfo.Properties.back();
   }
   template <class G, class S>
-  TClassBuilder& Ordinal(const char* Name, const TTypeInfo* Type, G Get, S Set) {
+  TClassBuilder& Ordinal(const char* Name, TTypeKind Kind, const TTypeInfo* Type, G Get, S Set) {
     using V = typinfo_detail::TGetResult<T, G>;
-    TPropInfo& P = Add(Name, Type->Kind, Type);
+    TPropInfo& P = Add(Name, Kind, Type);
     P.GetOrd = [Get](TObject* O) {
       return typinfo_detail::ToOrd(V(std::invoke(Get, static_cast<T*>(O))));
     };

@@ -39,7 +39,7 @@ char32_t UnicodeUpper(char32_t C) {
 
 // Length of the well-formed UTF-8 sequence at S[I] (shortest form, no surrogates,
 // at most U+10FFFF) and its code point; 0 when the bytes there are not one.
-std::size_t DecodeUtf8(const AnsiString& S, std::size_t I, std::size_t End, char32_t& C) {
+std::size_t DecodeUtf8(const char* S, std::size_t I, std::size_t End, char32_t& C) {
   const unsigned char B = static_cast<unsigned char>(S[I]);
   std::size_t Len = 0;
   char32_t Min = 0;
@@ -69,10 +69,15 @@ void EncodeUtf8(char32_t C, std::size_t Len, char* Out) {
   Out[0] = char(Lead[Len] | C);
 }
 
-void UpperUtf8(AnsiString& S) {
-  for (std::size_t I = 0; I < S.size();) {
+void UpperUtf8(char* S, std::size_t Size) {
+  for (std::size_t I = 0; I < Size;) {
+    if (static_cast<unsigned char>(S[I]) < 0x80) {  // ASCII: no decoding needed
+      if (S[I] >= 'a' && S[I] <= 'z') S[I] = char(S[I] - 32);
+      ++I;
+      continue;
+    }
     char32_t C = 0;
-    const std::size_t Len = DecodeUtf8(S, I, S.size(), C);
+    const std::size_t Len = DecodeUtf8(S, I, Size, C);
     if (Len == 0) { ++I; continue; }  // an invalid byte stays as it is
     const char32_t U = UnicodeUpper(C);
     // A longer or shorter upper case would move every later byte offset.
@@ -148,12 +153,35 @@ AnsiString CodePageName(TAnsiCodePage CodePage) {
 
 AnsiString AnsiUpperCaseIn(const AnsiString& S, TAnsiCodePage CodePage) {
   AnsiString R = S.substr(0, S.find('\0'));  // the system's strings end at a zero byte
-  if (CodePage == cpUtf8) {
-    UpperUtf8(R);
-  } else {
-    for (char& C : R) C = char(Upper1252(static_cast<unsigned char>(C)));
-  }
+  AnsiUpperCaseBuffer(R.data(), R.size(), CodePage);
   return R;
+}
+
+void AnsiUpperCaseBuffer(char* Data, std::size_t Length, TAnsiCodePage CodePage) {
+  if (CodePage == cpUtf8) {
+    UpperUtf8(Data, Length);
+  } else {
+    for (std::size_t I = 0; I < Length; ++I) Data[I] = char(Upper1252(static_cast<unsigned char>(Data[I])));
+  }
+}
+
+std::vector<std::pair<AnsiString, AnsiString>> AnsiCasePairs(TAnsiCodePage CodePage) {
+  std::vector<std::pair<AnsiString, AnsiString>> Pairs;
+  if (CodePage == cpWindows1252) {
+    for (int B = 1; B < 256; ++B)
+      if (const unsigned char U = Upper1252(static_cast<unsigned char>(B)); U != B)
+        Pairs.emplace_back(AnsiString(1, char(B)), AnsiString(1, char(U)));
+    return Pairs;
+  }
+  for (const TCaseRow& R : CaseRows) {
+    const std::size_t Len = Utf8Length(R.Lower);
+    if (R.Upper == R.Lower || Utf8Length(R.Upper) != Len) continue;
+    AnsiString Lower(Len, '\0'), Upper(Len, '\0');
+    EncodeUtf8(R.Lower, Len, Lower.data());
+    EncodeUtf8(R.Upper, Len, Upper.data());
+    Pairs.emplace_back(std::move(Lower), std::move(Upper));
+  }
+  return Pairs;
 }
 
 AnsiString AnsiUpperCase(const AnsiString& S) { return AnsiUpperCaseIn(S, GetAnsiCodePage()); }
@@ -186,7 +214,7 @@ AnsiString AnsiToUtf8(const AnsiString& S) {
     std::size_t Len = 1;
     if (!Utf8) {
       C = Windows1252ToUnicode(Byte(S[I]));
-    } else if ((Len = DecodeUtf8(S, I, S.size(), C)) == 0) {
+    } else if ((Len = DecodeUtf8(S.data(), I, S.size(), C)) == 0) {
       C = Replacement;  // one for each byte that starts no character
       Len = 1;
     }

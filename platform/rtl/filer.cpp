@@ -220,7 +220,7 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* Prop) {
   }
   if (!Prop->HasSetter() || Prop->IsDefault(Instance)) return;
   switch (Prop->Kind) {
-    case tkInteger: case tkInt64: case tkEnumeration: case tkSet:
+    case tkInteger: case tkChar: case tkInt64: case tkEnumeration: case tkSet:
       WritePropName(Prop->Name);
       WriteOrdValue(Prop, Prop->GetOrd(Instance));
       break;
@@ -247,10 +247,10 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* Prop) {
 void TWriter::WriteOrdValue(const TPropInfo* Prop, Int64 Value) {
   if (Prop->Kind == tkSet) {
     std::vector<AnsiString> Names;
-    for (std::size_t I = 0; I < Prop->Type->Names.size() && I < 64; ++I)
-      if ((Value >> I) & 1) Names.push_back(Prop->Type->Names[I]);
+    for (int I = 0; I < 64; ++I)
+      if ((Value >> I) & 1) Names.push_back(GetSetElementName(Prop->Type, I));
     WriteSet(Names);
-  } else if (Prop->Kind == tkEnumeration && Prop->Type == &TypeInfoBoolean) {
+  } else if (Prop->Kind == tkEnumeration && IsBoolType(Prop->Type)) {
     WriteBoolean(Value != 0);
   } else if (Prop->Kind == tkEnumeration && !GetEnumName(Prop->Type, Value).empty()) {
     WriteIdent(GetEnumName(Prop->Type, Value));

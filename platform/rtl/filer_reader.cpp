@@ -147,6 +147,7 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* Prop, const 
   if (Prop->Kind == tkClass) return ReadObjectValue(Instance, Prop);
   if (!Prop->HasSetter()) throw EReadError("Property " + FullName + " is read-only");
   switch (Prop->Kind) {
+    case tkChar:
     case tkInteger: {
       // 32 bits either way: unsigned properties (colours with the top bit) go out as
       // positive values beyond the signed range.
@@ -165,7 +166,7 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* Prop, const 
         if (Value < 0) throw EReadError("Invalid property value " + Ident + " for " + FullName);
       } else {
         Value = ReadInt64();
-        if (Value < 0 || Value >= Int64(Prop->Type->Names.size()))
+        if (Value < Prop->Type->MinValue || Value > Prop->Type->MaxValue)
           throw EReadError("Invalid property value for " + FullName);
       }
       Prop->SetOrd(Instance, Value);
@@ -174,7 +175,7 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* Prop, const 
     case tkSet: {
       Int64 Value = 0;
       for (const AnsiString& Element : ReadSet()) {
-        Integer Bit = GetEnumValue(Prop->Type, Element);
+        Int64 Bit = GetSetElementValue(Prop->Type, Element);
         if (Bit < 0 || Bit >= 64) throw EReadError("Invalid set element " + Element + " for " + FullName);
         Value |= Int64(1) << Bit;
       }

@@ -4,7 +4,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <vector>
+#include "rtl/CodePage.h"
 #include "rtl/SysUtils.h"
 
 namespace {
@@ -33,9 +37,25 @@ TFolderState StateOf(const struct stat& Info) {
 }
 }  // namespace
 
+int TPathAt::Dir() const { return Base ? Base->Handle() : AT_FDCWD; }
+
+std::shared_ptr<const TOpenFolder> TOpenFolder::Open(const TPathAt& Where, Integer& Error) {
+  const int Handle = ::openat(Where.Dir(), Where.Rel.empty() ? "." : Where.Rel.c_str(),
+                              O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (Handle < 0) {
+    Error = errno;
+    return nullptr;
+  }
+  Error = 0;
+  return std::shared_ptr<const TOpenFolder>(new TOpenFolder(Handle));
+}
+
+TOpenFolder::~TOpenFolder() { ::close(FHandle); }
+
 struct TFindHandle {
   DIR* Dir = nullptr;    // null while a kept listing is replayed
   TFolderState State;    // the folder's, taken before its first name was read
+  std::shared_ptr<const TOpenFolder> Base;  // what Folder is relative to; null: the current folder
   AnsiString Folder;     // with a trailing delimiter, to prefix entry names
   AnsiString Mask;
   Integer ExcludeAttr = 0;
@@ -52,6 +72,7 @@ namespace {
 // names of the first instead of reading the folder again, provided the folder has not
 // changed since and no other listing came between.
 struct TKeptListing {
+  const TOpenFolder* Base = nullptr;
   AnsiString Folder;
   TFolderState State;
   std::vector<TListedName> Names;
@@ -60,25 +81,59 @@ thread_local TKeptListing KeptListing;
 
 constexpr std::int64_t SecsFrom1601To1970 = 11644473600LL;
 
-// "*" any run of bytes, "?" one byte, everything else itself.
-bool MatchMask(const char* M, const char* N) {
-  const char* StarM = nullptr;
-  const char* StarN = nullptr;
+// The length of the UTF-8 sequence at P: 2 to 4 for a well-formed one, else 1 (an
+// ASCII byte, or a byte that starts no sequence and stands for itself).
+std::size_t Utf8Length(const unsigned char* P) {
+  const unsigned char B = P[0];
+  std::size_t N;
+  unsigned char Low = 0x80, High = 0xBF;  // the second byte's range
+  if (B >= 0xC2 && B <= 0xDF) N = 2;
+  else if (B >= 0xE0 && B <= 0xEF) {
+    N = 3;
+    if (B == 0xE0) Low = 0xA0;            // no overlong forms
+    if (B == 0xED) High = 0x9F;           // no surrogates
+  } else if (B >= 0xF0 && B <= 0xF4) {
+    N = 4;
+    if (B == 0xF0) Low = 0x90;
+    if (B == 0xF4) High = 0x8F;           // nothing above U+10FFFF
+  } else {
+    return 1;
+  }
+  if (P[1] < Low || P[1] > High) return 1;
+  for (std::size_t I = 2; I < N; ++I)
+    if (P[I] < 0x80 || P[I] > 0xBF) return 1;
+  return N;
+}
+
+// "*" any run of characters, "?" one character, everything else itself. Utf8: a
+// character is one UTF-8 sequence; else one byte. The name ends at its zero byte.
+bool MatchMask(const unsigned char* M, const unsigned char* N, bool Utf8) {
+  const auto Step = [Utf8](const unsigned char* P) { return Utf8 ? Utf8Length(P) : 1; };
+  const unsigned char* StarM = nullptr;
+  const unsigned char* StarN = nullptr;
   while (*N) {
     if (*M == '*') { StarM = ++M; StarN = N; continue; }
-    if (*M && (*M == '?' || *M == *N)) { ++M; ++N; continue; }
+    if (*M == '?') { ++M; N += Step(N); continue; }
+    if (*M && *M == *N) { ++M; ++N; continue; }
     if (!StarM) return false;
-    M = StarM;          // let the last star take one more byte
-    N = ++StarN;
+    M = StarM;          // let the last star take one more character
+    StarN += Step(StarN);
+    N = StarN;
   }
   while (*M == '*') ++M;
   return *M == 0;
 }
 
-bool NameMatches(const AnsiString& Mask, const AnsiString& Name) {
+}  // namespace
+
+bool MatchesMask(const AnsiString& Mask, const AnsiString& Name) {
   if (Mask == "*" || Mask == "*.*") return true;
-  return MatchMask(Mask.c_str(), Name.c_str());
+  return MatchMask(reinterpret_cast<const unsigned char*>(Mask.c_str()),
+                   reinterpret_cast<const unsigned char*>(Name.c_str()),
+                   GetAnsiCodePage() == cpUtf8);
 }
+
+namespace {
 
 TFileTime ToFileTime(const struct statx_timestamp& T) {
   const std::int64_t Secs = std::int64_t(T.tv_sec) + SecsFrom1601To1970;
@@ -93,15 +148,23 @@ constexpr unsigned StatxWanted = STATX_BASIC_STATS | STATX_BTIME;
 
 // A link is described by its target while that resolves, else by the link itself.
 // The entry is looked up by its path, not in the open folder: an entry of a folder
-// that has been moved away meanwhile is gone.
-bool StatEntry(const AnsiString& Path, struct statx& Info, bool& IsLink) {
-  if (statx(AT_FDCWD, Path.c_str(), AT_SYMLINK_NOFOLLOW, StatxWanted, &Info) != 0) return false;
+// that has been moved away meanwhile is gone. False with errno set when the entry
+// cannot be examined.
+bool StatEntry(int Dir, const AnsiString& Path, struct statx& Info, bool& IsLink) {
+  if (statx(Dir, Path.c_str(), AT_SYMLINK_NOFOLLOW, StatxWanted, &Info) != 0) return false;
   IsLink = S_ISLNK(Info.stx_mode);
   if (IsLink) {
     struct statx Target;
-    if (statx(AT_FDCWD, Path.c_str(), 0, StatxWanted, &Target) == 0) Info = Target;
+    if (statx(Dir, Path.c_str(), 0, StatxWanted, &Target) == 0) Info = Target;
   }
   return true;
+}
+
+TFileKind KindOf(mode_t Mode) {
+  if (S_ISREG(Mode)) return fkRegular;
+  if (S_ISDIR(Mode)) return fkDirectory;
+  if (S_ISLNK(Mode)) return fkDangling;
+  return fkSpecial;
 }
 
 // False for an entry that the folder listing already shows to be no folder and no link.
@@ -116,6 +179,7 @@ const TListedName* NextName(TFindHandle& H) {
     H.Listing.push_back({Entry->d_name, Entry->d_type});
     return &H.Listing.back();
   }
+  KeptListing.Base = H.Base.get();
   KeptListing.Folder = H.Folder;
   KeptListing.State = H.State;
   KeptListing.Names = std::move(H.Listing);
@@ -144,6 +208,7 @@ void FillRecord(TSearchRec& F, const AnsiString& Name, const struct statx& Info,
   D.nDevice = (std::uint64_t(Info.stx_dev_major) << 32) | Info.stx_dev_minor;
   D.nInode = Info.stx_ino;
   D.bSymbolicLink = IsLink;
+  D.nKind = KindOf(Info.stx_mode);
   F.Name = Name;
   F.Size = D.nFileSize;
   F.Attr = Integer(D.dwFileAttributes);
@@ -154,15 +219,35 @@ void FillRecord(TSearchRec& F, const AnsiString& Name, const struct statx& Info,
                : 0;
 }
 
-// Reads entries until one matches the mask and the attribute filter.
+// The record of an entry that could not be examined: its name and why.
+Integer Unexamined(TSearchRec& F, const AnsiString& Name, int Error) {
+  F.FindData = TWin32FindData();
+  F.FindData.cFileName = Name;
+  F.Name = Name;
+  F.Size = 0;
+  F.Attr = 0;
+  F.Time = 0;
+  F.OSError = Error;
+  return ERROR_ACCESS_DENIED;
+}
+
+// Reads entries until one matches the mask and the attribute filter, or one that
+// matches the mask cannot be examined.
 Integer FindMatching(TSearchRec& F, TFindHandle& H) {
+  F.OSError = 0;
+  const int Dir = H.Base ? H.Base->Handle() : AT_FDCWD;
   while (const TListedName* Entry = NextName(H)) {
     const AnsiString Name = Entry->Name;
-    if (!NameMatches(H.Mask, Name)) continue;
+    if (!MatchesMask(H.Mask, Name)) continue;
     if (H.DirectoriesOnly && !MayBeDirectory(Entry->Type)) continue;
     struct statx Info;
     bool IsLink = false;
-    if (!StatEntry(H.Folder + Name, Info, IsLink)) continue;  // gone since it was listed
+    if (!StatEntry(Dir, H.Folder + Name, Info, IsLink)) {
+      // Gone since it was listed, or the folder itself (its own entries are never
+      // worth a report); anything else is.
+      if (errno == ENOENT || errno == ENOTDIR || Name == "." || Name == "..") continue;
+      return Unexamined(F, Name, errno);
+    }
     const Integer Attr = AttributesOf(Name, Info);
     if (Attr & H.ExcludeAttr) continue;
     if (H.DirectoriesOnly && !(Attr & faDirectory)) continue;
@@ -178,10 +263,12 @@ namespace {
 
 // Opens the enumeration of Path and reads its first entry into F; the handle, or null
 // with Code set to the error.
-std::shared_ptr<TFindHandle> OpenEnumeration(const AnsiString& Path, Integer Attr, TSearchRec& F,
+std::shared_ptr<TFindHandle> OpenEnumeration(const TPathAt& Where, Integer Attr, TSearchRec& F,
                                              bool DirectoriesOnly, Integer& Code) {
   auto H = std::make_shared<TFindHandle>();
   H->DirectoriesOnly = DirectoriesOnly;
+  H->Base = Where.Base;
+  const AnsiString& Path = Where.Rel;
   const std::size_t Slash = Path.rfind(PathDelim);
   if (Slash == AnsiString::npos) {
     H->Folder = "";
@@ -193,26 +280,41 @@ std::shared_ptr<TFindHandle> OpenEnumeration(const AnsiString& Path, Integer Att
   TKeptListing Kept = std::move(KeptListing);
   KeptListing = TKeptListing();
   struct stat Info;
-  if (DirectoriesOnly && !H->Folder.empty() && Kept.Folder == H->Folder &&
-      ::stat(H->Folder.c_str(), &Info) == 0 && StateOf(Info) == Kept.State) {
+  const int Base = Where.Dir();
+  const char* Folder = H->Folder.empty() ? "." : H->Folder.c_str();
+  F.OSError = 0;
+  if (DirectoriesOnly && (!H->Folder.empty() || H->Base) && Kept.Base == H->Base.get() &&
+      Kept.Folder == H->Folder && ::fstatat(Base, Folder, &Info, 0) == 0 &&
+      StateOf(Info) == Kept.State) {
     H->Listing = std::move(Kept.Names);
   } else {
-    H->Dir = opendir(H->Folder.empty() ? "." : H->Folder.c_str());
-    Code = ERROR_PATH_NOT_FOUND;
-    if (!H->Dir) return nullptr;
+    const int Handle = ::openat(Base, Folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    H->Dir = Handle < 0 ? nullptr : fdopendir(Handle);
+    if (!H->Dir) {
+      F.OSError = errno;
+      if (Handle >= 0) ::close(Handle);
+      Code = ERROR_PATH_NOT_FOUND;
+      return nullptr;
+    }
     if (::fstat(dirfd(H->Dir), &Info) == 0) H->State = StateOf(Info);
   }
   H->ExcludeAttr = ~Attr & (faHidden | faSysFile | faDirectory);
   F.ExcludeAttr = H->ExcludeAttr;
-  Code = ERROR_FILE_NOT_FOUND;
-  if (FindMatching(F, *H) != 0) return nullptr;
-  Code = 0;
+  Code = FindMatching(F, *H);
+  if (Code == ERROR_NO_MORE_FILES) {
+    Code = ERROR_FILE_NOT_FOUND;
+    return nullptr;
+  }
   return H;
 }
 
 }  // namespace
 
 Integer FindFirst(const AnsiString& Path, Integer Attr, TSearchRec& F) {
+  return FindFirstAt(TPathAt{nullptr, Path}, Attr, F);
+}
+
+Integer FindFirstAt(const TPathAt& Path, Integer Attr, TSearchRec& F) {
   FindClose(F);
   Integer Code;
   F.FHandle = OpenEnumeration(Path, Attr, F, false, Code);
@@ -220,6 +322,10 @@ Integer FindFirst(const AnsiString& Path, Integer Attr, TSearchRec& F) {
 }
 
 Integer FindFirstDirectory(const AnsiString& Path, Integer Attr, TSearchRec& F) {
+  return FindFirstDirectoryAt(TPathAt{nullptr, Path}, Attr, F);
+}
+
+Integer FindFirstDirectoryAt(const TPathAt& Path, Integer Attr, TSearchRec& F) {
   FindClose(F);
   Integer Code;
   F.FHandle = OpenEnumeration(Path, Attr | faDirectory, F, true, Code);

@@ -441,7 +441,12 @@ TComponent* ReadComponentResText(const AnsiString& Text, TComponent* Root) {
 }
 
 TComponent* ReadComponentRes(const AnsiString& ResName, TComponent* Root) {
-  TResourceStream Resource(ResName);
+  HINSTANCE Module = Root != nullptr ? FindHInstance(Root->ClassInfo()) : nullptr;
+  if (Module == nullptr || !FindResource(Module, ResName, RT_RCDATA)) {
+    const HINSTANCE Any = FindResourceHInstance(ResName, RT_RCDATA);
+    if (Any != nullptr) Module = Any;
+  }
+  TResourceStream Resource(Module, ResName, RT_RCDATA);
   char Head[4] = {};
   const bool IsBinary = Resource.Read(Head, 4) == 4 && std::memcmp(Head, "QXF0", 4) == 0;
   Resource.SetPosition(0);

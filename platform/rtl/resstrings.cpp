@@ -1,38 +1,31 @@
-// The string table: texts by identifier, replaceable for localisation.
-// External interface: rtl/ResStrings.h. Tested by tests/platform/rtl/services_test.cpp.
-#include <map>
-#include <mutex>
+// The string tables: texts by module and identifier, replaceable for localisation.
+// External interface: rtl/ResStrings.h. Tested by tests/platform/rtl/registry_test.cpp
+// and, across packages, tests/platform/modules/.
+#include "module_store.h"
 #include "rtl/ResStrings.h"
 
-namespace {
+using namespace rtl_modules;
 
-// Function-local, so that registrars running at static-initialisation time in any
-// translation unit find the table constructed.
-struct TTable {
-  std::mutex Lock;
-  std::map<Integer, AnsiString> Texts;
-};
-
-TTable& Table() {
-  static TTable T;
-  return T;
+void RegisterResString(HINSTANCE Module, Integer Id, const AnsiString& Text) {
+  TStore& S = Store();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  S.Modules[Module].Strings[Id] = Text;
 }
 
-}  // namespace
-
-void RegisterResString(Integer Id, const AnsiString& Text) {
-  TTable& T = Table();
-  std::lock_guard<std::mutex> Guard(T.Lock);
-  T.Texts[Id] = Text;
+AnsiString LoadResString(HINSTANCE Module, Integer Id) {
+  TStore& S = Store();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  const auto M = S.Modules.find(Module);
+  if (M == S.Modules.end()) return AnsiString();
+  const auto It = M->second.Strings.find(Id);
+  return It == M->second.Strings.end() ? AnsiString() : It->second;
 }
 
-AnsiString LoadResString(Integer Id) {
-  TTable& T = Table();
-  std::lock_guard<std::mutex> Guard(T.Lock);
-  const auto It = T.Texts.find(Id);
-  return It == T.Texts.end() ? AnsiString() : It->second;
+TResStringRegistrar::TResStringRegistrar(HINSTANCE Module, const TResStringRec* Rows, std::size_t Count)
+    : FModule(Module) {
+  AddRegistrar(Module);
+  for (std::size_t I = 0; I < Count; ++I)
+    RegisterResString(Module, Rows[I].Id, Rows[I].Text ? Rows[I].Text : "");
 }
 
-TResStringRegistrar::TResStringRegistrar(const TResStringRec* Rows, std::size_t Count) {
-  for (std::size_t I = 0; I < Count; ++I) RegisterResString(Rows[I].Id, Rows[I].Text ? Rows[I].Text : "");
-}
+TResStringRegistrar::~TResStringRegistrar() { RemoveRegistrar(FModule); }

@@ -1,5 +1,5 @@
 # Run-time services: helpers, dates, file enumeration, code page, threads, the
-# application object, the option store and string tables.
+# application object, the option store, module handles and string tables.
 list(APPEND QELHX_RTL_SOURCES
   sysutils.cpp
   dates.cpp
@@ -8,4 +8,5 @@ list(APPEND QELHX_RTL_SOURCES
   threads.cpp
   application.cpp
   registry.cpp
+  modules.cpp
   resstrings.cpp)

@@ -1,14 +1,15 @@
 // Byte streams over memory, POSIX file descriptors, strings and built-in resources.
 // Tested by tests/platform/rtl/streams_test.cpp.
 #include "rtl/Streams.h"
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <link.h>
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "module_store.h"
 
 // ---- TStream
 
@@ -241,39 +242,67 @@ AnsiString TStringStream::ReadString(Int64 Count) {
 
 // ---- Resources
 
-namespace {
-struct TResourceEntry {
-  const void* Data;
-  Int64 Size;
-};
-std::map<AnsiString, TResourceEntry>& Resources() {
-  static std::map<AnsiString, TResourceEntry> Map;
-  return Map;
-}
-std::mutex& ResourcesLock() {
-  static std::mutex Lock;
-  return Lock;
-}
-}  // namespace
+using namespace rtl_modules;
 
-void RegisterResource(const AnsiString& Name, const void* Data, Int64 Size) {
-  std::lock_guard<std::mutex> Guard(ResourcesLock());
-  Resources()[Name] = TResourceEntry{Data, Size};
+void RegisterResource(HINSTANCE Module, const AnsiString& Type, const AnsiString& Name, const void* Data,
+                      Int64 Size) {
+  TStore& S = Store();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  S.Modules[Module].Data[{ResourceKey(Type), ResourceKey(Name)}] = TResourceBytes{Data, Size};
 }
 
-bool FindResource(const AnsiString& Name, const void** Data, Int64* Size) {
-  std::lock_guard<std::mutex> Guard(ResourcesLock());
-  auto It = Resources().find(Name);
-  if (It == Resources().end()) return false;
+bool FindResource(HINSTANCE Module, const AnsiString& Name, const AnsiString& Type, const void** Data,
+                  Int64* Size) {
+  TStore& S = Store();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  const auto M = S.Modules.find(Module);
+  if (M == S.Modules.end()) return false;
+  const auto It = M->second.Data.find({ResourceKey(Type), ResourceKey(Name)});
+  if (It == M->second.Data.end()) return false;
   if (Data) *Data = It->second.Data;
   if (Size) *Size = It->second.Size;
   return true;
 }
 
-TResourceStream::TResourceStream(const AnsiString& ResName) {
+HINSTANCE FindResourceHInstance(const AnsiString& Name, const AnsiString& Type) {
+  struct TSearch {
+    const AnsiString& Name;
+    const AnsiString& Type;
+    HINSTANCE Found;
+  } Search{Name, Type, nullptr};
+  dl_iterate_phdr(
+      [](dl_phdr_info* Info, std::size_t, void* Arg) {
+        auto* S = static_cast<TSearch*>(Arg);
+        for (int I = 0; I < Info->dlpi_phnum; ++I)
+          if (Info->dlpi_phdr[I].p_type == PT_LOAD) {
+            const HINSTANCE Module =
+                FindHInstance(reinterpret_cast<const void*>(Info->dlpi_addr + Info->dlpi_phdr[I].p_vaddr));
+            if (Module != nullptr && FindResource(Module, S->Name, S->Type)) {
+              S->Found = Module;
+              return 1;
+            }
+            break;
+          }
+        return 0;
+      },
+      &Search);
+  return Search.Found;
+}
+
+TResourceRegistrar::TResourceRegistrar(HINSTANCE Module, const AnsiString& Type, const AnsiString& Name,
+                                       const void* Data, Int64 Size)
+    : FModule(Module) {
+  AddRegistrar(Module);
+  RegisterResource(Module, Type, Name, Data, Size);
+}
+
+TResourceRegistrar::~TResourceRegistrar() { RemoveRegistrar(FModule); }
+
+TResourceStream::TResourceStream(HINSTANCE Instance, const AnsiString& ResName, const AnsiString& ResType) {
   const void* Data = nullptr;
   Int64 Size = 0;
-  if (!FindResource(ResName, &Data, &Size)) throw EResNotFound("Resource " + ResName + " not found");
+  if (!FindResource(Instance, ResName, ResType, &Data, &Size))
+    throw EResNotFound("Resource " + ResName + " not found");
   SetPointer(const_cast<void*>(Data), Size);  // never written: Write below refuses
 }
 

@@ -4,15 +4,54 @@
 #include "rtl/TypInfo.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <mutex>
 
-const TTypeInfo TypeInfoInteger{tkInteger, "Integer", {}};
-const TTypeInfo TypeInfoInt64{tkInt64, "Int64", {}};
+// ---- Types
+
+TTypeInfo::TTypeInfo(TTypeKind AKind, AnsiString AName, std::vector<AnsiString> ANames, Int64 AMin)
+    : Kind(AKind), Name(std::move(AName)), Names(std::move(ANames)), MinValue(AMin) {
+  if (Kind == tkEnumeration) {
+    MaxValue = MinValue + Int64(Names.size()) - 1;
+  } else if (Kind == tkSet && !Names.empty()) {
+    AnsiString ElementName = Name;
+    if (!ElementName.empty() && ElementName.back() == 's') ElementName.pop_back();
+    FOwnedCompType = std::make_shared<const TTypeInfo>(tkEnumeration, ElementName, Names);
+    CompType = FOwnedCompType.get();
+  }
+}
+
+TTypeInfo TTypeInfo::Range(TTypeKind AKind, AnsiString AName, Int64 AMin, Int64 AMax) {
+  TTypeInfo T(AKind, std::move(AName));
+  T.MinValue = AMin;
+  T.MaxValue = AMax;
+  return T;
+}
+
+TTypeInfo TTypeInfo::SetType(AnsiString AName, const TTypeInfo* AElement) {
+  TTypeInfo T(tkSet, std::move(AName));
+  T.CompType = AElement;
+  return T;
+}
+
+const TTypeInfo TypeInfoInteger = TTypeInfo::Range(tkInteger, "Integer", INT32_MIN, INT32_MAX);
+const TTypeInfo TypeInfoInt64 = TTypeInfo::Range(tkInt64, "Int64", INT64_MIN, INT64_MAX);
+const TTypeInfo TypeInfoChar = TTypeInfo::Range(tkChar, "Char", 0, 255);
 const TTypeInfo TypeInfoBoolean{tkEnumeration, "Boolean", {"False", "True"}};
-const TTypeInfo TypeInfoExtended{tkFloat, "Extended", {}};
-const TTypeInfo TypeInfoString{tkString, "AnsiString", {}};
-const TTypeInfo TypeInfoClass{tkClass, "TObject", {}};
-const TTypeInfo TypeInfoMethod{tkMethod, "TMethod", {}};
+const TTypeInfo TypeInfoByteBool{tkEnumeration, "ByteBool", {"False", "True"}};
+const TTypeInfo TypeInfoWordBool{tkEnumeration, "WordBool", {"False", "True"}};
+const TTypeInfo TypeInfoLongBool{tkEnumeration, "LongBool", {"False", "True"}};
+const TTypeInfo TypeInfoExtended{tkFloat, "Extended"};
+const TTypeInfo TypeInfoString{tkString, "AnsiString"};
+const TTypeInfo TypeInfoComponentName{tkString, "TComponentName"};
+const TTypeInfo TypeInfoClass{tkClass, "TObject"};
+const TTypeInfo TypeInfoMethod{tkMethod, "TMethod"};
+
+bool IsBoolType(const TTypeInfo* Type) {
+  return Type == &TypeInfoBoolean || Type == &TypeInfoByteBool || Type == &TypeInfoWordBool ||
+         Type == &TypeInfoLongBool;
+}
 
 bool SameIdent(const AnsiString& A, const AnsiString& B) {
   auto Lower = [](char C) { return C >= 'A' && C <= 'Z' ? char(C - 'A' + 'a') : C; };
@@ -26,9 +65,14 @@ void typinfo_detail::RaiseMethodMismatch(const AnsiString& Method, const AnsiStr
 
 // ---- TPropInfo
 
+const TTypeInfo* TPropInfo::PropType() const {
+  const TClassInfo* C = Kind == tkClass ? ClassType() : nullptr;
+  return C != nullptr ? C->TypeInfo() : Type;
+}
+
 bool TPropInfo::HasSetter() const {
   switch (Kind) {
-    case tkInteger: case tkInt64: case tkEnumeration: case tkSet: return bool(SetOrd);
+    case tkChar: case tkInteger: case tkInt64: case tkEnumeration: case tkSet: return bool(SetOrd);
     case tkFloat: return bool(SetFloat);
     case tkString: return bool(SetStr);
     case tkClass: return bool(SetObject);
@@ -42,7 +86,7 @@ bool TPropInfo::IsStored(TObject* Instance) const { return !Stored || Stored(Ins
 
 bool TPropInfo::IsDefault(TObject* Instance) const {
   switch (Kind) {
-    case tkInteger: case tkInt64: case tkEnumeration: case tkSet:
+    case tkChar: case tkInteger: case tkInt64: case tkEnumeration: case tkSet:
       return OrdDefault.has_value() && GetOrd(Instance) == *OrdDefault;
     case tkFloat: return GetFloat(Instance) == FloatDefault.value_or(0);
     case tkString: return GetStr(Instance).empty();
@@ -54,6 +98,40 @@ bool TPropInfo::IsDefault(TObject* Instance) const {
 }
 
 // ---- TClassInfo
+
+namespace {
+std::mutex& TypeInfoLock() {
+  static std::mutex M;
+  return M;
+}
+}  // namespace
+
+TClassInfo::TClassInfo(TClassInfo&& Other) noexcept
+    : Name(std::move(Other.Name)), Parent(Other.Parent), Factory(Other.Factory),
+      Properties(std::move(Other.Properties)), Methods(std::move(Other.Methods)),
+      Fields(std::move(Other.Fields)) {}
+
+TClassInfo& TClassInfo::operator=(TClassInfo&& Other) noexcept {
+  Name = std::move(Other.Name);
+  Parent = Other.Parent;
+  Factory = Other.Factory;
+  Properties = std::move(Other.Properties);
+  Methods = std::move(Other.Methods);
+  Fields = std::move(Other.Fields);
+  FTypeInfo.reset();  // it named the old place of the table
+  return *this;
+}
+
+TClassInfo::~TClassInfo() = default;
+
+const TTypeInfo* TClassInfo::TypeInfo() const {
+  std::lock_guard<std::mutex> Guard(TypeInfoLock());
+  if (FTypeInfo == nullptr) {
+    FTypeInfo = std::make_unique<TTypeInfo>(tkClass, Name);
+    FTypeInfo->ClassType = this;
+  }
+  return FTypeInfo.get();
+}
 
 bool TClassInfo::InheritsFrom(const TClassInfo* Other) const {
   for (const TClassInfo* C = this; C != nullptr; C = C->Parent)
@@ -99,6 +177,8 @@ namespace {
 struct TRegistry {
   std::mutex Lock;
   std::vector<const TClassInfo*> Classes;
+  std::vector<TModuleTag> Modules;  // parallel to Classes
+  TModuleTag Current = nullptr;
 };
 TRegistry& Registry() {
   static TRegistry R;
@@ -119,6 +199,23 @@ void RegisterClass(const TClassInfo* Info) {
   if (Known == Info) return;
   if (Known != nullptr) throw EFilerError("A class named " + Info->Name + " already exists");
   R.Classes.push_back(Info);
+  R.Modules.push_back(R.Current);
+}
+
+TModuleTag SetClassRegistrationModule(TModuleTag Module) {
+  TRegistry& R = Registry();
+  std::lock_guard<std::mutex> Guard(R.Lock);
+  return std::exchange(R.Current, Module);
+}
+
+void UnRegisterModuleClasses(TModuleTag Module) {
+  TRegistry& R = Registry();
+  std::lock_guard<std::mutex> Guard(R.Lock);
+  for (std::size_t I = R.Classes.size(); I-- > 0;)
+    if (R.Modules[I] == Module) {
+      R.Classes.erase(R.Classes.begin() + std::ptrdiff_t(I));
+      R.Modules.erase(R.Modules.begin() + std::ptrdiff_t(I));
+    }
 }
 
 void RegisterClasses(std::initializer_list<const TClassInfo*> Infos) {
@@ -128,7 +225,11 @@ void RegisterClasses(std::initializer_list<const TClassInfo*> Infos) {
 void UnRegisterClass(const TClassInfo* Info) {
   TRegistry& R = Registry();
   std::lock_guard<std::mutex> Guard(R.Lock);
-  R.Classes.erase(std::remove(R.Classes.begin(), R.Classes.end(), Info), R.Classes.end());
+  for (std::size_t I = R.Classes.size(); I-- > 0;)
+    if (R.Classes[I] == Info) {
+      R.Classes.erase(R.Classes.begin() + std::ptrdiff_t(I));
+      R.Modules.erase(R.Modules.begin() + std::ptrdiff_t(I));
+    }
 }
 
 const TClassInfo* GetClass(const AnsiString& Name) {
@@ -185,20 +286,40 @@ void SetObjectProp(TObject* Instance, const TPropInfo* Prop, TObject* Value) {
 }
 
 AnsiString GetEnumName(const TTypeInfo* Type, Int64 Value) {
-  if (Value < 0 || Value >= Int64(Type->Names.size())) return AnsiString();
-  return Type->Names[std::size_t(Value)];
+  if (IsBoolType(Type)) return Type->Names[Value != 0 ? 1 : 0];
+  if (Value < Type->MinValue || Value - Type->MinValue >= Int64(Type->Names.size())) return AnsiString();
+  return Type->Names[std::size_t(Value - Type->MinValue)];
 }
 
 Integer GetEnumValue(const TTypeInfo* Type, const AnsiString& Name) {
   for (std::size_t I = 0; I < Type->Names.size(); ++I)
-    if (SameIdent(Type->Names[I], Name)) return Integer(I);
+    if (SameIdent(Type->Names[I], Name)) return Integer(Type->MinValue + Int64(I));
   return -1;
+}
+
+const TTypeInfo* GetSetElementType(const TTypeInfo* SetType) {
+  return SetType != nullptr ? SetType->CompType : nullptr;
+}
+
+AnsiString GetSetElementName(const TTypeInfo* SetType, Int64 Ord) {
+  const TTypeInfo* E = GetSetElementType(SetType);
+  AnsiString Name = E != nullptr ? GetEnumName(E, Ord) : AnsiString();
+  return Name.empty() ? IntToStr(Ord) : Name;
+}
+
+Int64 GetSetElementValue(const TTypeInfo* SetType, const AnsiString& Name) {
+  const TTypeInfo* E = GetSetElementType(SetType);
+  if (E == nullptr) return -1;
+  Int64 Ord = E->Kind == tkEnumeration ? GetEnumValue(E, Name) : -1;
+  Integer Number = 0;
+  if (Ord < 0 && E->Kind != tkEnumeration && TryStrToInt(Name, Number)) Ord = Number;
+  return Ord >= E->MinValue && Ord <= E->MaxValue ? Ord : -1;
 }
 
 AnsiString SetToString(const TTypeInfo* Type, Int64 Value, bool Brackets) {
   AnsiString Result;
-  for (std::size_t I = 0; I < Type->Names.size() && I < 64; ++I)
-    if ((Value >> I) & 1) Result += (Result.empty() ? "" : ",") + Type->Names[I];
+  for (int I = 0; I < 64; ++I)
+    if ((Value >> I) & 1) Result += (Result.empty() ? "" : ",") + GetSetElementName(Type, I);
   return Brackets ? "[" + Result + "]" : Result;
 }
 
@@ -214,7 +335,7 @@ Int64 StringToSet(const TTypeInfo* Type, const AnsiString& Value) {
   std::size_t Start = 0;
   while (Start < Text.size()) {
     std::size_t End = std::min(Text.find(',', Start), Text.size());
-    Integer Bit = GetEnumValue(Type, Text.substr(Start, End - Start));
+    Int64 Bit = GetSetElementValue(Type, Text.substr(Start, End - Start));
     if (Bit < 0 || Bit >= 64)
       throw EConvertError("Invalid set element '" + Text.substr(Start, End - Start) + "'");
     Result |= Int64(1) << Bit;
@@ -242,7 +363,7 @@ const TClassInfo* TComponent::StaticClassInfo() {
   // The name goes into the object header of a form file, not into the property list.
   static const TClassInfo Info =
       TClassBuilder<T>("TComponent", TPersistent::StaticClassInfo())
-          .String("Name", &T::Name, &T::SetName).Stored(false)
+          .String("Name", &T::Name, &T::SetName).OfType(&TypeInfoComponentName).Stored(false)
           .Int("Tag", &T::Tag, &T::SetTag, 0)
           .Build();
   return &Info;

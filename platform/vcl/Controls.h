@@ -13,6 +13,11 @@ class TPopupMenu;
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 enum TAnchorKind : Byte { akLeft, akTop, akRight, akBottom };
 using TAnchors = Byte;  // bit n = TAnchorKind n
+extern const TTypeInfo TypeInfoAnchorKind;
+extern const TTypeInfo TypeInfoAnchors;
+// The type of the controls' Caption and Text: a string type of its own.
+using TCaption = AnsiString;
+extern const TTypeInfo TypeInfoCaption;
 constexpr TAnchors AnchorSet(std::initializer_list<TAnchorKind> Kinds) {
   TAnchors S = 0;
   for (TAnchorKind K : Kinds) S = TAnchors(S | (1u << K));

@@ -4,6 +4,37 @@
 #include <functional>
 #include "vcl/Forms.h"
 
+// Options of the common dialogs, as sets over their option enumerations (bit n =
+// member n). The dialogs themselves are Qt's; these types serve properties that keep
+// such options.
+enum TOpenOption : Byte {
+  ofReadOnly, ofOverwritePrompt, ofHideReadOnly, ofNoChangeDir, ofShowHelp, ofNoValidate,
+  ofAllowMultiSelect, ofExtensionDifferent, ofPathMustExist, ofFileMustExist, ofCreatePrompt,
+  ofShareAware, ofNoReadOnlyReturn, ofNoTestFileCreate, ofNoNetworkButton, ofNoLongNames,
+  ofOldStyleDialog, ofNoDereferenceLinks, ofEnableIncludeNotify, ofEnableSizing,
+  ofDontAddToRecent, ofForceShowHidden };
+using TOpenOptions = Cardinal;
+enum TFontDialogOption : Byte {
+  fdAnsiOnly, fdTrueTypeOnly, fdEffects, fdFixedPitchOnly, fdForceFontExist, fdNoFaceSel,
+  fdNoOEMFonts, fdNoSimulations, fdNoSizeSel, fdNoStyleSel, fdNoVectorFonts, fdShowHelp,
+  fdWysiwyg, fdLimitSize, fdScalableOnly, fdApplyButton };
+using TFontDialogOptions = Cardinal;
+enum TColorDialogOption : Byte { cdFullOpen, cdPreventFullOpen, cdShowHelp, cdSolidColor, cdAnyColor };
+using TColorDialogOptions = Byte;
+enum TPrintDialogOption : Byte {
+  poPrintToFile, poPageNums, poSelection, poWarning, poHelp, poDisablePrintToFile };
+using TPrintDialogOptions = Byte;
+enum TFindOption : Byte {
+  frDown, frFindNext, frHideMatchCase, frHideWholeWord, frHideUpDown, frMatchCase,
+  frDisableMatchCase, frDisableUpDown, frDisableWholeWord, frReplace, frReplaceAll,
+  frWholeWord, frShowHelp };
+using TFindOptions = Cardinal;
+extern const TTypeInfo TypeInfoOpenOption, TypeInfoOpenOptions;
+extern const TTypeInfo TypeInfoFontDialogOption, TypeInfoFontDialogOptions;
+extern const TTypeInfo TypeInfoColorDialogOption, TypeInfoColorDialogOptions;
+extern const TTypeInfo TypeInfoPrintDialogOption, TypeInfoPrintDialogOptions;
+extern const TTypeInfo TypeInfoFindOption, TypeInfoFindOptions;
+
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 enum TMsgDlgBtn : Byte { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll,
                          mbNoToAll, mbYesToAll, mbHelp };

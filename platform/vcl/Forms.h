@@ -10,6 +10,8 @@ class QEventLoop;
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TBorderIcon : Byte { biSystemMenu, biMinimize, biMaximize, biHelp };
 using TBorderIcons = Byte;  // bit n = TBorderIcon n
+extern const TTypeInfo TypeInfoBorderIcon;
+extern const TTypeInfo TypeInfoBorderIcons;
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter,
                  poDesktopCenter, poMainFormCenter, poOwnerFormCenter };

@@ -7,6 +7,12 @@ class QAction;
 class QMenu;
 class TPopupMenu;
 
+// How a pop-up menu unfolds; TMenuAnimation is the set of them.
+enum TMenuAnimations : Byte { maLeftToRight, maRightToLeft, maTopToBottom, maBottomToTop, maNone };
+using TMenuAnimation = Byte;  // bit n = TMenuAnimations n
+extern const TTypeInfo TypeInfoMenuAnimations;
+extern const TTypeInfo TypeInfoMenuAnimation;
+
 class TMenuItem : public TComponent {
 public:
   explicit TMenuItem(TComponent* AOwner);

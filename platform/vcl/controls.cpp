@@ -15,19 +15,24 @@ const char* const kControlProperty = "qelhxControl";
 
 const TTypeInfo kAlignType{tkEnumeration, "TAlign",
                            {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"}};
-const TTypeInfo kAnchorsType{tkSet, "TAnchors", {"akLeft", "akTop", "akRight", "akBottom"}};
-const TTypeInfo kFontStylesType{tkSet, "TFontStyles", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}};
+const TTypeInfo kFontPitchType{tkEnumeration, "TFontPitch", {"fpDefault", "fpVariable", "fpFixed"}};
 }  // namespace
+
+const TTypeInfo TypeInfoCaption{tkString, "TCaption"};
+const TTypeInfo TypeInfoAnchorKind{tkEnumeration, "TAnchorKind", {"akLeft", "akTop", "akRight", "akBottom"}};
+const TTypeInfo TypeInfoAnchors = TTypeInfo::SetType("TAnchors", &TypeInfoAnchorKind);
 
 const TClassInfo* TFont::StaticClassInfo() {
   using T = TFont;
   static const TClassInfo Info =
       TClassBuilder<T>("TFont", TPersistent::StaticClassInfo())
           .Int("Charset", &T::Charset, &T::SetCharset, DEFAULT_CHARSET)
-          .Int("Color", &T::Color, &T::SetColor, clWindowText)
+          .Int("Color", &T::Color, &T::SetColor, clWindowText).OfType(&TypeInfoColor)
           .Int("Height", &T::Height, &T::SetHeight, -11)
           .String("Name", &T::Name, &T::SetName)
-          .SetOf("Style", &kFontStylesType, &T::Style, &T::SetStyle, 0)
+          .Enum("Pitch", &kFontPitchType, &T::Pitch, &T::SetPitch, fpDefault)
+          .Int("Size", &T::Size, &T::SetSize).Stored(false)
+          .SetOf("Style", &TypeInfoFontStyles, &T::Style, &T::SetStyle, 0)
           .Build();
   return &Info;
 }
@@ -44,9 +49,9 @@ const TClassInfo* TControl::StaticClassInfo() {
           .Int("ClientWidth", &T::ClientWidth, &T::SetClientWidth).Stored(false)
           .Int("ClientHeight", &T::ClientHeight, &T::SetClientHeight).Stored(false)
           .Enum("Align", &kAlignType, &T::Align, &T::SetAlign, alNone)
-          .SetOf("Anchors", &kAnchorsType, &T::Anchors, &T::SetAnchors, DefaultAnchors)
-          .String("Caption", &T::Caption, &T::SetCaption)
-          .Int("Color", &T::Color, &T::SetColor, clBtnFace)
+          .SetOf("Anchors", &TypeInfoAnchors, &T::Anchors, &T::SetAnchors, DefaultAnchors)
+          .String("Caption", &T::Caption, &T::SetCaption).OfType(&TypeInfoCaption)
+          .Int("Color", &T::Color, &T::SetColor, clBtnFace).OfType(&TypeInfoColor)
           .Bool("ParentColor", &T::ParentColor, &T::SetParentColor, false)
           .Object("Font", &T::Font)
           .Bool("ParentFont", &T::ParentFont, &T::SetParentFont, true)

@@ -5,6 +5,35 @@
 #include <QtWidgets/QMessageBox>
 #include "vcl/vcl_qt.h"
 
+const TTypeInfo TypeInfoOpenOption{tkEnumeration, "TOpenOption",
+    {"ofReadOnly", "ofOverwritePrompt", "ofHideReadOnly", "ofNoChangeDir", "ofShowHelp",
+     "ofNoValidate", "ofAllowMultiSelect", "ofExtensionDifferent", "ofPathMustExist",
+     "ofFileMustExist", "ofCreatePrompt", "ofShareAware", "ofNoReadOnlyReturn",
+     "ofNoTestFileCreate", "ofNoNetworkButton", "ofNoLongNames", "ofOldStyleDialog",
+     "ofNoDereferenceLinks", "ofEnableIncludeNotify", "ofEnableSizing", "ofDontAddToRecent",
+     "ofForceShowHidden"}};
+const TTypeInfo TypeInfoOpenOptions = TTypeInfo::SetType("TOpenOptions", &TypeInfoOpenOption);
+const TTypeInfo TypeInfoFontDialogOption{tkEnumeration, "TFontDialogOption",
+    {"fdAnsiOnly", "fdTrueTypeOnly", "fdEffects", "fdFixedPitchOnly", "fdForceFontExist",
+     "fdNoFaceSel", "fdNoOEMFonts", "fdNoSimulations", "fdNoSizeSel", "fdNoStyleSel",
+     "fdNoVectorFonts", "fdShowHelp", "fdWysiwyg", "fdLimitSize", "fdScalableOnly",
+     "fdApplyButton"}};
+const TTypeInfo TypeInfoFontDialogOptions =
+    TTypeInfo::SetType("TFontDialogOptions", &TypeInfoFontDialogOption);
+const TTypeInfo TypeInfoColorDialogOption{tkEnumeration, "TColorDialogOption",
+    {"cdFullOpen", "cdPreventFullOpen", "cdShowHelp", "cdSolidColor", "cdAnyColor"}};
+const TTypeInfo TypeInfoColorDialogOptions =
+    TTypeInfo::SetType("TColorDialogOptions", &TypeInfoColorDialogOption);
+const TTypeInfo TypeInfoPrintDialogOption{tkEnumeration, "TPrintDialogOption",
+    {"poPrintToFile", "poPageNums", "poSelection", "poWarning", "poHelp", "poDisablePrintToFile"}};
+const TTypeInfo TypeInfoPrintDialogOptions =
+    TTypeInfo::SetType("TPrintDialogOptions", &TypeInfoPrintDialogOption);
+const TTypeInfo TypeInfoFindOption{tkEnumeration, "TFindOption",
+    {"frDown", "frFindNext", "frHideMatchCase", "frHideWholeWord", "frHideUpDown", "frMatchCase",
+     "frDisableMatchCase", "frDisableUpDown", "frDisableWholeWord", "frReplace", "frReplaceAll",
+     "frWholeWord", "frShowHelp"}};
+const TTypeInfo TypeInfoFindOptions = TTypeInfo::SetType("TFindOptions", &TypeInfoFindOption);
+
 namespace {
 TMessageBoxHandler& Handler() {
   static TMessageBoxHandler H;

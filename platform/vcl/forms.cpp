@@ -15,12 +15,17 @@
 namespace {
 const TTypeInfo kBorderStyleType{tkEnumeration, "TFormBorderStyle",
     {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}};
-const TTypeInfo kBorderIconsType{tkSet, "TBorderIcons", {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"}};
 const TTypeInfo kFormStyleType{tkEnumeration, "TFormStyle", {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"}};
 const TTypeInfo kPositionType{tkEnumeration, "TPosition",
     {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter",
      "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"}};
 
+}  // namespace
+
+const TTypeInfo TypeInfoBorderIcon{tkEnumeration, "TBorderIcon", {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"}};
+const TTypeInfo TypeInfoBorderIcons = TTypeInfo::SetType("TBorderIcons", &TypeInfoBorderIcon);
+
+namespace {
 // The client area of a form; keys that no child took end here as dialog keys.
 class TFormWidget : public vcl_qt::TRouted<QWidget> {
 protected:
@@ -63,7 +68,7 @@ const TClassInfo* TCustomForm::StaticClassInfo() {
   static const TClassInfo Info =
       TClassBuilder<T>("TCustomForm", TWinControl::StaticClassInfo())
           .Enum("BorderStyle", &kBorderStyleType, &T::BorderStyle, &T::SetBorderStyle, bsSizeable)
-          .SetOf("BorderIcons", &kBorderIconsType, &T::BorderIcons, &T::SetBorderIcons, 0x07)
+          .SetOf("BorderIcons", &TypeInfoBorderIcons, &T::BorderIcons, &T::SetBorderIcons, 0x07)
           .Enum("FormStyle", &kFormStyleType, &T::FormStyle, &T::SetFormStyle, fsNormal)
           .Enum("Position", &kPositionType, &T::Position, &T::SetPosition, poDefaultPosOnly)
           .Int("ClientWidth", &T::ClientWidth, &T::SetClientWidth)

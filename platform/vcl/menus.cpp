@@ -9,6 +9,10 @@
 #include "rtl/TypInfo.h"
 #include "vcl/vcl_qt.h"
 
+const TTypeInfo TypeInfoMenuAnimations{tkEnumeration, "TMenuAnimations",
+    {"maLeftToRight", "maRightToLeft", "maTopToBottom", "maBottomToTop", "maNone"}};
+const TTypeInfo TypeInfoMenuAnimation = TTypeInfo::SetType("TMenuAnimation", &TypeInfoMenuAnimations);
+
 const TClassInfo* TMenuItem::StaticClassInfo() {
   using T = TMenuItem;
   static const TClassInfo Info = TClassBuilder<T>("TMenuItem", TComponent::StaticClassInfo())

@@ -69,7 +69,7 @@ void TLabel::AdjustSize() {
 const TClassInfo* TEdit::StaticClassInfo() {
   using T = TEdit;
   static const TClassInfo Info = TClassBuilder<T>("TEdit", TWinControl::StaticClassInfo())
-      .String("Text", &T::Text, &T::SetText)
+      .String("Text", &T::Text, &T::SetText).OfType(&TypeInfoCaption)
       .Event("OnChange", &T::OnChange, &T::OnChange).Build();
   return &Info;
 }
@@ -109,7 +109,7 @@ void TEdit::SetSelLength(Integer Value) {
 const TClassInfo* TMemo::StaticClassInfo() {
   using T = TMemo;
   static const TClassInfo Info = TClassBuilder<T>("TMemo", TWinControl::StaticClassInfo())
-      .String("Text", &T::Text, &T::SetText)
+      .String("Text", &T::Text, &T::SetText).OfType(&TypeInfoCaption)
       .Enum("ScrollBars", &kScrollStyleType, &T::ScrollBars, &T::SetScrollBars, ssNone)
       .Bool("WantReturns", &T::WantReturns, &T::SetWantReturns, true)
       .Event("OnChange", &T::OnChange, &T::OnChange).Build();

@@ -1,8 +1,10 @@
 // Bridges to Qt: the application instance and event pump, text in the user's code
-// page, colours, fonts and key codes (vcl_qt.h, internal).
-// Tested through tests/platform/vcl/controls_test.cpp.
+// page, colours, fonts, image coding and key codes (vcl_qt.h, internal).
+// Tested through tests/platform/vcl/controls_test.cpp, canvas_test.cpp and images_test.cpp.
 #include "vcl/vcl_qt.h"
 
+#include <QtCore/QBuffer>
+#include <QtGui/QImageWriter>
 #include <QtWidgets/QApplication>
 #include "rtl/Application.h"
 #include "rtl/CodePage.h"
@@ -53,26 +55,18 @@ Integer BytesFromChars(const AnsiString& S, Integer CharOffset) {
 }
 
 QColor ToQColor(TColor Color) {
-  if ((Color & clSystemColor) != 0 && Color != clNone) {
-    QPalette P = QApplication::palette();
-    switch (Color & 0xFF) {
-      case 5: return P.color(QPalette::Base);
-      case 8: return P.color(QPalette::Text);
-      case 13: return P.color(QPalette::Highlight);
-      case 14: return P.color(QPalette::HighlightedText);
-      case 16: return P.color(QPalette::Dark);
-      case 18: return P.color(QPalette::ButtonText);
-      case 20: return P.color(QPalette::Light);
-      default: return P.color(QPalette::Button);
-    }
-  }
-  return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
+  TColor C = ColorToRGB(Color);
+  return QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF);
 }
 
+// Pixel sizes throughout: the canvas and the controls measure text in pixels, and a
+// form's font heights are pixels.
 QFont ToQFont(const TFont* Font) {
   QFont F(ToQ(Font->Name()));
-  // Old bitmap fonts are not there; the family falls back to the standard sans serif.
-  F.setStyleHint(QFont::SansSerif);
+  // Old bitmap fonts are not there; the family falls back to the standard sans serif
+  // (or the standard monospaced one for a fixed pitch).
+  F.setStyleHint(Font->Pitch() == fpFixed ? QFont::Monospace : QFont::SansSerif);
+  if (Font->Pitch() == fpFixed) F.setFixedPitch(true);
   if (Font->Height() < 0) F.setPixelSize(-Font->Height());
   else if (Font->Height() > 0) F.setPixelSize(std::max(1, Font->Height() * 4 / 5));
   F.setBold(Font->Style() & fsBold);
@@ -80,6 +74,51 @@ QFont ToQFont(const TFont* Font) {
   F.setUnderline(Font->Style() & fsUnderline);
   F.setStrikeOut(Font->Style() & fsStrikeOut);
   return F;
+}
+
+void AssignQFont(TFont* Font, const QFont& Q) {
+  Font->SetName(FromQ(Q.family()));
+  // A point size becomes pixels at the 96 dots per inch that TFont::Size assumes.
+  int Pixels = Q.pixelSize() > 0 ? Q.pixelSize() : int(Q.pointSizeF() * 96.0 / 72.0 + 0.5);
+  Font->SetHeight(-std::max(1, Pixels));
+  TFontStyles S = 0;
+  if (Q.bold()) S |= fsBold;
+  if (Q.italic()) S |= fsItalic;
+  if (Q.underline()) S |= fsUnderline;
+  if (Q.strikeOut()) S |= fsStrikeOut;
+  Font->SetStyle(S);
+  Font->SetPitch(Q.fixedPitch() ? fpFixed : fpDefault);
+}
+
+QByteArray ReadToEnd(TStream* Stream) {
+  QByteArray Data;
+  char Buffer[65536];
+  for (;;) {
+    Int64 N = Stream->Read(Buffer, sizeof Buffer);
+    if (N <= 0) break;
+    Data.append(Buffer, qsizetype(N));
+  }
+  return Data;
+}
+
+QImage DecodeImage(const QByteArray& Data, const char* Format, const char* Message) {
+  if (Data.isEmpty()) return QImage();
+  QImage Image;
+  if (!Image.loadFromData(Data, Format) || Image.isNull()) throw EInvalidGraphic(Message);
+  return Image;
+}
+
+void EncodeImage(TStream* Stream, const QImage& Image, const char* Format, int Quality) {
+  if (Image.isNull()) return;
+  QByteArray Data;
+  QBuffer Buffer(&Data);
+  Buffer.open(QIODevice::WriteOnly);
+  QImageWriter Writer(&Buffer, Format);
+  Writer.setQuality(Quality);
+  if (!Writer.write(Image))
+    throw EInvalidGraphic("Cannot write the image as " + AnsiString(Format) + ": " +
+                          FromQ(Writer.errorString()));
+  Stream->WriteBuffer(Data.constData(), Int64(Data.size()));
 }
 
 Word KeyCode(const QKeyEvent* Event) {

@@ -2,6 +2,7 @@
 // Bridges between the layer's values and Qt's: text, colours, fonts, keys, and the
 // widget classes that route Qt's events back into their controls.
 #pragma once
+#include <QtCore/QByteArray>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtGui/QFont>
@@ -10,7 +11,9 @@
 #include <QtWidgets/QWidget>
 #include "vcl/Controls.h"
 
-struct TBitmap::TImpl {
+// Every graphic is a QImage: a bitmap's ARGB32, whatever an icon or a JPEG image
+// decodes to. A null image is an empty graphic.
+struct TGraphic::TImpl {
   QImage Image;
 };
 
@@ -33,8 +36,20 @@ AnsiString FromQ(const QString& S);
 Integer CharsFromBytes(const AnsiString& S, Integer ByteOffset);
 Integer BytesFromChars(const AnsiString& S, Integer CharOffset);
 
-QColor ToQColor(TColor Color);
+QColor ToQColor(TColor Color);  // system colours through ColorToRGB
 QFont ToQFont(const TFont* Font);
+// The TFont that ToQFont maps to Q (family, pixel size, style bits, pitch), for a
+// canvas that should write in a widget's font.
+void AssignQFont(TFont* Font, const QFont& Q);
+
+// The bytes of Stream from its position to its end.
+QByteArray ReadToEnd(TStream* Stream);
+// Decodes Data in Format (null: any format Qt reads); EInvalidGraphic(Message) when
+// it is not such an image. No bytes give a null image.
+QImage DecodeImage(const QByteArray& Data, const char* Format, const char* Message);
+// Encodes Image in Format onto Stream (nothing for a null image); Quality -1 is Qt's
+// default. EInvalidGraphic when Qt cannot write the format.
+void EncodeImage(TStream* Stream, const QImage& Image, const char* Format, int Quality = -1);
 // Virtual key code and shift state of a key event (0 for keys without one).
 Word KeyCode(const QKeyEvent* Event);
 TShiftState ShiftOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons = Qt::NoButton);

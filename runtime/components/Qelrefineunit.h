@@ -38,8 +38,8 @@ public:
   // raises, answers false; Details is written only after a run that raised nothing.
   bool SearchTemplate(const AnsiString& Text);
   bool SearchTemplateEx(const AnsiString& Text, TQelRefineDetail& Details);
-  // Runs on Stream from its beginning; with MatchCase false the bytes are folded to
-  // ASCII upper case as they are read.
+  // Runs on Stream from its beginning; with MatchCase false the bytes are folded by
+  // the code page as they are read, as SearchTemplateEx upper-cases its text.
   bool SearchTemplateInStream(TStream* Stream, TQelRefineDetail& Details);
 
   // Opens the visual search builder; defined by the GUI library, absent from the core.

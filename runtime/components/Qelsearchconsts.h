@@ -1,12 +1,16 @@
 // The search components' user-visible texts, kept in the string table under these
 // identifiers. Load a text at each use, LoadResString(QelHx_InvalidTemplate), so
-// that a localisation registered later replaces it (rtl/ResStrings.h).
+// that a localisation registered later replaces it (rtl/ResStrings.h). The table is
+// the run-time package's own, in the module that holds this unit (libqelhx_core):
+// the ids have a type of their own, so that LoadResString and RegisterResString
+// reach that table from any caller, the builder dialog in libqelhx20_b6 among them,
+// while a design package's texts under the same numbers stay apart.
 #pragma once
 #include "rtl/ResStrings.h"
 
 // The find-dialog captions have no user in this system; they keep their ids because
 // they belong to the unit's interface.
-enum : Integer {
+enum TQelHxStringId : Integer {
   QelHx_DBRefineDialogCloseButtonCaption = 65504,      // "Close"
   QelHx_RVEFormCaption = 65505,                        // "Visual Search Builder"
   QelHx_RVEFormVESheetCaption = 65506,                 // "Visual Editor"
@@ -37,3 +41,10 @@ enum : Integer {
 // at static initialisation already; the search components call this once more so that
 // a static link cannot drop the table.
 void QelHxRegisterSearchConsts();
+
+// The module that holds this unit's table.
+HINSTANCE QelHxSearchConstsInstance();
+inline AnsiString LoadResString(TQelHxStringId Id) { return LoadResString(QelHxSearchConstsInstance(), Id); }
+inline void RegisterResString(TQelHxStringId Id, const AnsiString& Text) {
+  RegisterResString(QelHxSearchConstsInstance(), Id, Text);
+}

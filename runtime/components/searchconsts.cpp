@@ -32,12 +32,14 @@ const TResStringRec kSearchConsts[] = {
     {QelHx_DBRefineDialogFindNextButtonCaption, "&Find Next"},
 };
 
-const TResStringRegistrar kRegistrar(kSearchConsts);
+const TResStringRegistrar kRegistrar(HInstance, kSearchConsts);
 
 }  // namespace
+
+HINSTANCE QelHxSearchConstsInstance() { return HInstance; }
 
 void QelHxRegisterSearchConsts() {
   // A text already there may be a localisation: keep it.
   for (const TResStringRec& Row : kSearchConsts)
-    if (LoadResString(Row.Id).empty()) RegisterResString(Row.Id, Row.Text);
+    if (LoadResString(HInstance, Row.Id).empty()) RegisterResString(HInstance, Row.Id, Row.Text);
 }

@@ -45,9 +45,13 @@ using PQelHxFileRecord = TQelHxFileRecord*;
 
 using TQelHxOnFoundEvent = TClosure<TObject*, PQelHxFileRecord>;
 using TQelHxOnFileChangeEvent = TClosure<TObject*, const AnsiString&>;
-// A file whose contents cannot be read: its path and the error's message. Setting
-// Continue skips the file and goes on with the walk; left false, the error leaves
-// the search as it does without a handler.
+// A file whose contents cannot be read, or a folder or entry that the walk cannot
+// read (its path, a folder's with its trailing delimiter), and the error's message.
+// For a file Continue comes false: setting it skips the file and goes on with the
+// walk; left false, the error leaves the search as it does without a handler. For a
+// folder or entry it comes true: the walk goes on without it unless the handler
+// clears it, which leaves the search with an EInOutError. A folder named in Dirs that
+// does not exist is such a folder; one that vanishes while the walk runs is not.
 using TQelHxOnFileErrorEvent =
     TClosure<TObject*, const AnsiString& /*FileName*/, const AnsiString& /*Message*/,
              bool& /*Continue*/>;
@@ -186,6 +190,13 @@ public:
   void SetThreadPriority(TThreadPriority Value);
   bool RecurseSubDirs() const { return FRecurseSubDirs; }
   void SetRecurseSubDirs(bool Value) { FRecurseSubDirs = Value; }
+  // Whether the walk descends through symbolic links to folders (default true). Links
+  // are followed as find -L does: a folder reached by two paths is walked under both,
+  // and only a link back to a folder of the path being walked (a cycle) is left out.
+  // False: such links are listed as entries but not entered. The folders named in
+  // Dirs are entered either way.
+  bool FollowLinks() const { return FFollowLinks; }
+  void SetFollowLinks(bool Value) { FFollowLinks = Value; }
   // Worker threads for the content tests (public, not streamed). 1, the default, tests
   // each candidate on the walking thread as it is met. With N > 1 the walk and every
   // event still run on that thread, but the candidates' contents are tested on N
@@ -208,7 +219,7 @@ public:
   TQelHxOnFileChangeEvent OnDirChange;   // each folder, as it is entered
   TNotifyEvent OnEnd;                    // after OnFinished or OnCancel
   TQelHxOnFileChangeEvent OnFileChange;  // each entry examined
-  TQelHxOnFileErrorEvent OnFileError;    // a file whose contents cannot be read
+  TQelHxOnFileErrorEvent OnFileError;    // a file, folder or entry that cannot be read
 
   TStringList* FoundList() const { return FFoundList; }  // full paths, in order found
   TQelRefine* Refine() const { return FRefine; }         // the internal refine component
@@ -233,6 +244,7 @@ private:
   bool FInternalFoundList = true;
   bool FCancelled = false;
   bool FRecurseSubDirs = true;
+  bool FFollowLinks = true;
   bool FThreadedSearch = true;
   TThreadPriority FThreadPriority = tpNormal;
   TQelHxResults FResultValues = QelHxBit(srsDir) | QelHxBit(srsFilename);

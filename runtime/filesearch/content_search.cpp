@@ -91,8 +91,8 @@ Int64 ReadHead(int Handle, Byte* Buffer, Int64 Count) {
 // hold the search forever; it reads as empty, and a regular file is not affected.
 class TReadOnlyFile {
 public:
-  explicit TReadOnlyFile(const AnsiString& FileName) {
-    FHandle = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  TReadOnlyFile(const TPathAt& Where, const AnsiString& FileName) {
+    FHandle = ::openat(Where.Dir(), Where.Rel.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (FHandle < 0) RaiseOpenError(FileName, errno);
   }
   ~TReadOnlyFile() { ::close(FHandle); }
@@ -143,9 +143,15 @@ void TQelContentSearcher::Adopt(const std::shared_ptr<const TQelContentProgram>&
 TQelContentResult TQelContentSearcher::Search(
     const AnsiString& FileName, const std::shared_ptr<const TQelContentProgram>& Program,
     Int64 SizeHint) {
+  return Search(TPathAt{nullptr, FileName}, FileName, Program, SizeHint);
+}
+
+TQelContentResult TQelContentSearcher::Search(
+    const TPathAt& Where, const AnsiString& FileName,
+    const std::shared_ptr<const TQelContentProgram>& Program, Int64 SizeHint) {
   TQelContentResult Result;
   try {
-    TReadOnlyFile File(FileName);
+    TReadOnlyFile File(Where, FileName);
     if (!FBuffer) FBuffer = std::make_unique_for_overwrite<Byte[]>(std::size_t(WholeFileLimit));
     // A large file goes to the window at once: its head read into the buffer would
     // only be copied into the window's.

@@ -60,6 +60,11 @@ public:
   TQelContentResult Search(const AnsiString& FileName,
                            const std::shared_ptr<const TQelContentProgram>& Program,
                            Int64 SizeHint = -1);
+  // The same for the file at Where, which FileName names in the messages: a walk
+  // reaches files through open folders where their full path is too long to open.
+  TQelContentResult Search(const TPathAt& Where, const AnsiString& FileName,
+                           const std::shared_ptr<const TQelContentProgram>& Program,
+                           Int64 SizeHint = -1);
 
   // While *Flag is true, a read of a large file raises and the answer is cvNoMatch, so
   // that a cancelled worker lets go of a long file at once. Null: never.

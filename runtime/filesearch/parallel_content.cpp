@@ -34,7 +34,14 @@ void TQelParallelContent::Stop() {
 void TQelParallelContent::Submit(const AnsiString& FileName,
                                  std::shared_ptr<const TQelContentProgram> Program,
                                  Int64 SizeHint) {
+  Submit(TPathAt{nullptr, FileName}, FileName, std::move(Program), SizeHint);
+}
+
+void TQelParallelContent::Submit(const TPathAt& Where, const AnsiString& FileName,
+                                 std::shared_ptr<const TQelContentProgram> Program,
+                                 Int64 SizeHint) {
   auto Job = std::make_shared<TJob>();
+  Job->Where = Where;
   Job->FileName = FileName;
   Job->Program = std::move(Program);
   Job->SizeHint = SizeHint;
@@ -111,7 +118,7 @@ void TQelParallelContent::Work(TWorker& Self) {
     Self.Current = Job;
     Self.Abort.store(false);
     Guard.unlock();
-    Job->Result = Searcher.Search(Job->FileName, Job->Program, Job->SizeHint);
+    Job->Result = Searcher.Search(Job->Where, Job->FileName, Job->Program, Job->SizeHint);
     Job->Done.store(true);
     Answered();
     Guard.lock();

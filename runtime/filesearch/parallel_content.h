@@ -29,6 +29,10 @@ public:
   // SizeHint as for TQelContentSearcher::Search.
   void Submit(const AnsiString& FileName, std::shared_ptr<const TQelContentProgram> Program,
               Int64 SizeHint = -1);
+  // The same for the file at Where, named FileName (see TQelContentSearcher::Search);
+  // the job holds Where's open folder until it is answered.
+  void Submit(const TPathAt& Where, const AnsiString& FileName,
+              std::shared_ptr<const TQelContentProgram> Program, Int64 SizeHint = -1);
   // Hands whatever is queued to the workers now.
   void Flush();
   // The answer to the oldest test not yet taken, waiting up to TimeoutMs for it
@@ -42,7 +46,8 @@ public:
 
 private:
   struct TJob {
-    AnsiString FileName;
+    TPathAt Where;                // the file, as the system reaches it
+    AnsiString FileName;          // its full path, for messages
     std::shared_ptr<const TQelContentProgram> Program;
     Int64 SizeHint = -1;
     TQelContentResult Result;     // written by the worker before Done

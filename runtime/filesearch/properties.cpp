@@ -61,6 +61,7 @@ const TClassInfo* TQelSearchFileGrep::StaticClassInfo() {
           .Enum("ThreadPriority", &TypeInfoThreadPriority, &T::ThreadPriority,
                 &T::SetThreadPriority, tpNormal)
           .Bool("RecurseSubDirs", &T::RecurseSubDirs, &T::SetRecurseSubDirs, true)
+          .Bool("FollowLinks", &T::FollowLinks, &T::SetFollowLinks, true)
           .Event("OnFinished", &T::OnFinished, &T::OnFinished)
           .Event("OnCancel", &T::OnCancel, &T::OnCancel)
           .Event("OnFound", &T::OnFound, &T::OnFound)

@@ -1,12 +1,16 @@
 // The search run of the file search component: splits the lists, walks each folder
 // depth-first, tests every entry and raises the events (GrepFiles).
 // External interface: TQelSearchFileGrep::GrepFiles. Tested by
-// tests/runtime/filesearch/walker_test.cpp.
+// tests/runtime/filesearch/walker_test.cpp and walk_paths_test.cpp.
+#include <limits.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <deque>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -43,14 +47,48 @@ TDateTime FileTimeToDate(const TFileTime& Local) {
 
 using TDirId = std::pair<std::uint64_t, std::uint64_t>;  // device, inode
 
-// What the report of an accepted entry needs, kept while its content test is pending.
+// The longest path below an open folder that the walk hands to the system for a folder
+// of its own: its entries' names (NAME_MAX at most) and a delimiter still fit PATH_MAX.
+// A deeper folder is opened and walked relative to itself.
+constexpr std::size_t RelativeLimit = PATH_MAX - NAME_MAX - 2;
+
+// A folder of the walk: its full path, which the events and the record show, and how
+// the system reaches it (the same path while it is short enough).
+struct TFolder {
+  AnsiString Path;            // with its trailing delimiter
+  TPathAt Where;              // Rel with a trailing delimiter, or empty for Base itself
+  bool Listed = false;        // named in Dirs, not reached by the walk
+};
+
+// What the report of an accepted entry needs, kept while its content test is pending;
+// or an error met meanwhile, reported in its turn.
 struct TCandidate {
   AnsiString Path;            // the folder, with its trailing delimiter
-  AnsiString Name;
+  AnsiString Name;            // empty for an error of the folder itself
   Int64 Size = 0;
   Integer Attr = 0;
   TFileTime Times[3];         // creation, last access, last write (UTC)
+  bool IsError = false;
+  AnsiString Message;         // IsError: what went wrong
 };
+
+// A subfolder to walk, or one that could not be examined, as its folder listed it.
+struct TSubFolder {
+  AnsiString Name;
+  TDirId Id;
+  int Error = 0;              // the system's error number when it could not be examined
+};
+
+// A folder that vanished or was replaced since it was listed is no error: it is gone.
+bool IsGone(int Error) { return Error == ENOENT || Error == ENOTDIR; }
+
+AnsiString FolderMessage(const AnsiString& Path, int Error) {
+  return "Cannot open folder \"" + Path + "\". " + std::strerror(Error);
+}
+
+AnsiString EntryMessage(const AnsiString& Path, int Error) {
+  return "Cannot examine \"" + Path + "\". " + std::strerror(Error);
+}
 
 enum TAcceptance { acRejected, acAccepted, acPending };
 
@@ -68,6 +106,7 @@ public:
   TWalker(TQelSearchFileGrep* Grep, std::shared_ptr<TQelGrepRun> Run) : G(Grep), R(std::move(Run)) {}
 
   bool RecurseSubDirs = false;
+  bool FollowLinks = true;
   Int64 MinSize = 0, MaxSize = 0;
   TDateTime Dates[6] = {};
   Word Attr = 63;
@@ -85,22 +124,31 @@ public:
   bool Finish();
 
 private:
-  void Walk(const AnsiString& Path);
-  bool WalkMask(const AnsiString& Path, const AnsiString& Mask);
-  void WalkSubDirs(const AnsiString& Path);
-  bool FirstVisit(const TDirId& Id) { return Visited.insert(Id).second; }
-  TAcceptance Accepts(const TSearchRec& Entry, const AnsiString& Path);
+  enum TListing { lsGoOn, lsStop, lsUnreadable };
+  void Walk(const TFolder& Folder, const std::optional<TDirId>& Id);
+  TListing WalkMask(const TFolder& Folder, const AnsiString& Mask);
+  void WalkSubDirs(const TFolder& Folder);
+  bool ListSubDirs(const TFolder& Folder, std::vector<TSubFolder>& Subs, bool& Readable);
+  bool EnterSubDir(const TFolder& Folder, const TSubFolder& Sub);
+  void FolderError(const TFolder& Folder, int Error, bool ListedBefore);
+  void ReportError(const AnsiString& Path, const AnsiString& Name, const AnsiString& Message);
+  void RaiseError(const AnsiString& FileName, const AnsiString& Message);
+  bool MatchesAnyMask(const AnsiString& Name) const;
+  TAcceptance Accepts(const TSearchRec& Entry, const TFolder& Folder);
   bool DatesAccept(const TFileTime (&Local)[3]) const;
   TCandidate Candidate(const TSearchRec& Entry, const AnsiString& Path) const;
   void Report(const TCandidate& Entry);
   bool TemplateCompiles();
-  bool TestContents(const AnsiString& FileName, Int64 Size);
+  bool TestContents(const TPathAt& Where, const AnsiString& FileName, Int64 Size);
   bool Accept(const TQelContentResult& Answer, const AnsiString& FileName);
   bool ReportAnswers(bool All);
 
   TQelSearchFileGrep* G;
   std::shared_ptr<TQelGrepRun> R;
-  std::set<TDirId> Visited;       // each folder once, however links lead back to it
+  // The folders from the listed one down to the one being walked: a folder reached
+  // again below itself (through a link) is a cycle and is not entered. Any other
+  // folder is walked under every path that leads to it.
+  std::set<TDirId> Ancestors;
   TQelHxFileRecord Record;
   TFileTime LocalTimes[3];        // creation, last access, last write of the entry
   AnsiString CheckedTemplate;     // the last template checked for syntax, and how
@@ -111,6 +159,7 @@ private:
   TQelContentSearcher Searcher;   // content tests on this thread
   std::unique_ptr<TQelParallelContent> Pool;  // content tests on workers, or null
   std::deque<TCandidate> Pending; // entries whose answer the pool owes, in walk order
+  int LastError = 0;              // why the last listing failed (lsUnreadable)
 };
 
 void TQelSearchFileGrep::TWalker::StartWorkers(Integer Workers) {
@@ -118,65 +167,181 @@ void TQelSearchFileGrep::TWalker::StartWorkers(Integer Workers) {
 }
 
 void TQelSearchFileGrep::TWalker::WalkTop(const AnsiString& Dir) {
-  const AnsiString Path = QelHxSlashAdd(Dir);
+  TFolder Folder;
+  Folder.Path = QelHxSlashAdd(Dir);
+  Folder.Where.Rel = Folder.Path;
+  Folder.Listed = true;
+  std::optional<TDirId> Id;
   struct stat Info {};
   // The device in the enumeration's encoding (major << 32 | minor), not st_dev's, so
   // that a link back to this folder is recognised.
-  if (::stat(Path.c_str(), &Info) == 0 &&
-      !FirstVisit({(std::uint64_t(major(Info.st_dev)) << 32) | minor(Info.st_dev), Info.st_ino}))
-    return;
-  Walk(Path);
+  if (::stat(Folder.Path.c_str(), &Info) == 0)
+    Id = TDirId{(std::uint64_t(major(Info.st_dev)) << 32) | minor(Info.st_dev), Info.st_ino};
+  // Each listed folder is walked as the list says, however often it is named or lies
+  // below another one; only what lies below it is checked for cycles.
+  Ancestors.clear();
+  Walk(Folder, Id);
 }
 
-void TQelSearchFileGrep::TWalker::Walk(const AnsiString& Path) {
+void TQelSearchFileGrep::TWalker::Walk(const TFolder& Folder, const std::optional<TDirId>& Id) {
   Application->ProcessMessages();
   if (!Alive()) return;
-  G->OnDirChange(G, Path);
+  G->OnDirChange(G, Folder.Path);
   if (!Alive()) return;
-  for (const AnsiString& Mask : Masks)
-    if (!WalkMask(Path, Mask)) return;
-  if (!G->CancelRequested() && RecurseSubDirs) WalkSubDirs(Path);
+  if (Id) Ancestors.insert(*Id);
+  bool Read = false;  // some listing of the folder has succeeded
+  bool Going = true;
+  for (const AnsiString& Mask : Masks) {
+    const TListing Result = WalkMask(Folder, Mask);
+    if (Result == lsGoOn) { Read = true; continue; }
+    if (Result == lsUnreadable) FolderError(Folder, LastError, Read);
+    Going = false;
+    break;
+  }
+  if (Going && Alive() && !G->CancelRequested() && RecurseSubDirs) WalkSubDirs(Folder);
+  if (Id && Alive()) Ancestors.erase(*Id);
 }
 
-// Examines the entries of one mask; false when the walk of this folder must end.
-bool TQelSearchFileGrep::TWalker::WalkMask(const AnsiString& Path, const AnsiString& Mask) {
+// A folder that cannot be listed is reported, unless it vanished since its parent was
+// listed (or since an earlier listing of its own): a folder named in Dirs is reported
+// when it is missing.
+void TQelSearchFileGrep::TWalker::FolderError(const TFolder& Folder, int Error, bool ListedBefore) {
+  if (IsGone(Error) && (ListedBefore || !Folder.Listed)) return;
+  ReportError(Folder.Path, "", FolderMessage(Folder.Path, Error));
+}
+
+// Examines the entries of one mask: lsStop when the walk of this folder must end,
+// lsUnreadable (LastError set) when the folder cannot be listed.
+TQelSearchFileGrep::TWalker::TListing TQelSearchFileGrep::TWalker::WalkMask(
+    const TFolder& Folder, const AnsiString& Mask) {
   TSearchRec Entry;
-  for (Integer Found = FindFirst(Path + Mask, faAnyFile, Entry); Found == 0;
-       Found = FindNext(Entry)) {
-    if (G->CancelRequested()) { FindClose(Entry); return false; }
+  Integer Found = FindFirstAt(TPathAt{Folder.Where.Base, Folder.Where.Rel + Mask}, faAnyFile, Entry);
+  if (Found == ERROR_PATH_NOT_FOUND) {
+    LastError = Entry.OSError;
+    return lsUnreadable;
+  }
+  for (; Found == 0 || Found == ERROR_ACCESS_DENIED; Found = FindNext(Entry)) {
+    if (G->CancelRequested()) { FindClose(Entry); return lsStop; }
     Record = TQelHxFileRecord();
     G->OnFileChange(G, Entry.Name);
-    if (!Alive()) return false;
-    const TAcceptance Accepted = Accepts(Entry, Path);
-    if (!Alive()) return false;
-    if (Accepted == acAccepted) {
-      Report(Candidate(Entry, Path));
-      if (!Alive()) return false;
+    if (!Alive()) return lsStop;
+    if (Found == ERROR_ACCESS_DENIED) {
+      ReportError(Folder.Path, Entry.Name, EntryMessage(Folder.Path + Entry.Name, Entry.OSError));
+      if (!Alive()) return lsStop;
+      continue;
     }
-    if (Pool && !ReportAnswers(false)) { FindClose(Entry); return false; }
+    const TAcceptance Accepted = Accepts(Entry, Folder);
+    if (!Alive()) return lsStop;
+    if (Accepted == acAccepted) {
+      Report(Candidate(Entry, Folder.Path));
+      if (!Alive()) return lsStop;
+    }
+    if (Pool && !ReportAnswers(false)) { FindClose(Entry); return lsStop; }
   }
   FindClose(Entry);
   if (Pool) Pool->Flush();  // the folder's last candidates need not wait for more
+  return lsGoOn;
+}
+
+// The subfolders are listed to the end before the first is walked, so that a walk of
+// any depth holds no listing open above the folder it is in.
+void TQelSearchFileGrep::TWalker::WalkSubDirs(const TFolder& Folder) {
+  std::vector<TSubFolder> Subs;
+  bool Readable = true;
+  if (!ListSubDirs(Folder, Subs, Readable)) return;
+  if (!Readable) {
+    FolderError(Folder, LastError, true);
+    return;
+  }
+  for (const TSubFolder& Sub : Subs) {
+    if (Sub.Error != 0) {
+      ReportError(Folder.Path, Sub.Name, EntryMessage(Folder.Path + Sub.Name, Sub.Error));
+      if (!Alive()) return;
+    } else if (!EnterSubDir(Folder, Sub)) {
+      return;
+    }
+    if (G->CancelRequested()) return;
+  }
+}
+
+// The folders to walk below Folder, in listing order; false when cancelled meanwhile,
+// Readable false (LastError set) when Folder cannot be listed.
+bool TQelSearchFileGrep::TWalker::ListSubDirs(const TFolder& Folder, std::vector<TSubFolder>& Subs,
+                                              bool& Readable) {
+  TSearchRec Entry;
+  // Only folders matter here: the enumeration passes over the files unexamined.
+  Integer Found = FindFirstDirectoryAt(TPathAt{Folder.Where.Base, Folder.Where.Rel + "*.*"},
+                                     faDirectory | faHidden | faSysFile, Entry);
+  if (Found == ERROR_PATH_NOT_FOUND) {
+    LastError = Entry.OSError;
+    Readable = false;
+    return true;
+  }
+  for (; Found == 0 || Found == ERROR_ACCESS_DENIED; Found = FindNext(Entry)) {
+    if (Found == ERROR_ACCESS_DENIED) {
+      // What a mask took has been reported by the mask's listing already.
+      if (!MatchesAnyMask(Entry.Name)) Subs.push_back({Entry.Name, {}, Entry.OSError});
+    } else if ((Entry.Attr & faDirectory) != 0 && !IsDotEntry(Entry.Name) &&
+               (FollowLinks || !Entry.FindData.bSymbolicLink)) {
+      const TDirId Id{Entry.FindData.nDevice, Entry.FindData.nInode};
+      if (Ancestors.count(Id) == 0) Subs.push_back({Entry.Name, Id, 0});
+    }
+    if (G->CancelRequested()) return false;
+  }
+  FindClose(Entry);
   return true;
 }
 
-void TQelSearchFileGrep::TWalker::WalkSubDirs(const AnsiString& Path) {
-  TSearchRec Entry;
-  // Only folders matter here: the enumeration passes over the files unexamined.
-  for (Integer Found = FindFirstDirectory(Path + "*.*", faDirectory | faHidden | faSysFile, Entry);
-       Found == 0; Found = FindNext(Entry)) {
-    if ((Entry.Attr & faDirectory) != 0 && !IsDotEntry(Entry.Name) &&
-        FirstVisit({Entry.FindData.nDevice, Entry.FindData.nInode})) {
-      Walk(Path + Entry.Name + PathDelim);
-      if (!Alive()) return;
+// Walks one subfolder; false when the walk must end. A folder too deep for a path
+// below the open folder of its parent is opened, and its entries are reached below it.
+bool TQelSearchFileGrep::TWalker::EnterSubDir(const TFolder& Folder, const TSubFolder& Sub) {
+  TFolder Child;
+  Child.Path = Folder.Path + Sub.Name + PathDelim;
+  Child.Where = TPathAt{Folder.Where.Base, Folder.Where.Rel + Sub.Name + PathDelim};
+  if (Child.Where.Rel.size() > RelativeLimit) {
+    Integer Error = 0;
+    Child.Where.Base = TOpenFolder::Open(TPathAt{Folder.Where.Base, Folder.Where.Rel + Sub.Name}, Error);
+    Child.Where.Rel.clear();
+    if (!Child.Where.Base) {
+      if (!IsGone(Error)) ReportError(Child.Path, "", FolderMessage(Child.Path, Error));
+      return Alive();
     }
-    if (G->CancelRequested()) break;
   }
-  FindClose(Entry);
+  Walk(Child, Sub.Id);
+  return Alive();
 }
 
-TAcceptance TQelSearchFileGrep::TWalker::Accepts(const TSearchRec& Entry,
-                                                const AnsiString& Path) {
+bool TQelSearchFileGrep::TWalker::MatchesAnyMask(const AnsiString& Name) const {
+  return std::any_of(Masks.begin(), Masks.end(),
+                     [&](const AnsiString& Mask) { return MatchesMask(Mask, Name); });
+}
+
+// An error of the walk, reported in walk order: at once, or after the content tests
+// still pending before it.
+void TQelSearchFileGrep::TWalker::ReportError(const AnsiString& Path, const AnsiString& Name,
+                                              const AnsiString& Message) {
+  if (Pool && !Pending.empty()) {
+    TCandidate Error;
+    Error.Path = Path;
+    Error.Name = Name;
+    Error.IsError = true;
+    Error.Message = Message;
+    Pending.push_back(std::move(Error));
+    return;
+  }
+  RaiseError(Path + Name, Message);
+}
+
+// A folder or entry that cannot be read goes to OnFileError, which goes on by default;
+// a handler that clears Continue leaves the search with the error.
+void TQelSearchFileGrep::TWalker::RaiseError(const AnsiString& FileName, const AnsiString& Message) {
+  bool Continue = true;
+  G->OnFileError(G, FileName, Message, Continue);
+  if (Continue || !Alive()) return;
+  throw EInOutError(Message);
+}
+
+TAcceptance TQelSearchFileGrep::TWalker::Accepts(const TSearchRec& Entry, const TFolder& Folder) {
   if (Entry.Size < MinSize || (MaxSize != 0 && Entry.Size > MaxSize)) return acRejected;
   if (IsDotEntry(Entry.Name)) return acRejected;
   if (Attr != 63) {
@@ -192,11 +357,17 @@ TAcceptance TQelSearchFileGrep::TWalker::Accepts(const TSearchRec& Entry,
     if (!DatesAccept(LocalTimes)) return acRejected;
   }
   if (Template.empty()) return acAccepted;
-  if ((Entry.Attr & faDirectory) != 0) return acRejected;
-  if (!Pool) return TestContents(Path + Entry.Name, Entry.Size) ? acAccepted : acRejected;
+  // Contents are those of regular files: a named pipe, a device or a socket has none
+  // to test (reading one would wait or never end). A link that resolves to nothing is
+  // tried, so that its open error is reported.
+  if ((Entry.Attr & faDirectory) != 0 || Entry.FindData.nKind == fkSpecial) return acRejected;
+  const AnsiString FileName = Folder.Path + Entry.Name;
+  const TPathAt Where{Folder.Where.Base,
+                      Folder.Where.Base ? Folder.Where.Rel + Entry.Name : FileName};
+  if (!Pool) return TestContents(Where, FileName, Entry.Size) ? acAccepted : acRejected;
   if (!TemplateCompiles()) return acRejected;
-  Pool->Submit(Path + Entry.Name, Compiler.Current(Refine), Entry.Size);
-  Pending.push_back(Candidate(Entry, Path));
+  Pool->Submit(Where, FileName, Compiler.Current(Refine), Entry.Size);
+  Pending.push_back(Candidate(Entry, Folder.Path));
   return acPending;
 }
 
@@ -273,9 +444,10 @@ bool TQelSearchFileGrep::TWalker::TemplateCompiles() {
 // The content test of one candidate file: the whole decision for one path, so that a
 // parallel mode can take over this step alone. A file that cannot be opened goes to
 // OnFileError; unhandled, the error leaves the search.
-bool TQelSearchFileGrep::TWalker::TestContents(const AnsiString& FileName, Int64 Size) {
+bool TQelSearchFileGrep::TWalker::TestContents(const TPathAt& Where, const AnsiString& FileName,
+                                               Int64 Size) {
   if (!TemplateCompiles()) return false;
-  return Accept(Searcher.Search(FileName, Compiler.Current(Refine), Size), FileName);
+  return Accept(Searcher.Search(Where, FileName, Compiler.Current(Refine), Size), FileName);
 }
 
 // Whether a content test's answer accepts the file. A file that could not be opened
@@ -296,6 +468,13 @@ bool TQelSearchFileGrep::TWalker::ReportAnswers(bool All) {
   const Integer Ahead = PendingPerWorker * Pool->Workers();
   while (!Pending.empty()) {
     if (G->CancelRequested()) return false;
+    if (Pending.front().IsError) {
+      const TCandidate Error = std::move(Pending.front());
+      Pending.pop_front();
+      RaiseError(Error.Path + Error.Name, Error.Message);
+      if (!Alive()) return false;
+      continue;
+    }
     const bool Wait = All || Integer(Pending.size()) > Ahead;
     TQelContentResult Answer;
     if (!Pool->Next(Answer, Wait ? AnswerWaitMs : 0)) {
@@ -335,6 +514,7 @@ void TQelSearchFileGrep::GrepFiles(const AnsiString& Dirs, const AnsiString& Fil
   FRun = Run;
   TWalker Walker(this, Run);
   Walker.RecurseSubDirs = RecurseSubDirs;
+  Walker.FollowLinks = FFollowLinks;
   Walker.MinSize = MinSize;
   Walker.MaxSize = MaxSize;
   const TDateTime Dates[6] = {CreatedAfter, CreatedBefore, AccessedAfter,

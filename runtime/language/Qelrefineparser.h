@@ -14,8 +14,8 @@
 
 // The grammar's nonterminals, as its tables number them.
 enum TQelRefineNonterminal : Integer {
-  ntExpression = -2,  // its value: a TSegment with the expression's code
-  ntTerm = -3,        // its value: a TSegment with one rcWord instruction
+  ntExpression = -2,  // its value: the expression's code as a list of cells
+  ntTerm = -3,        // its value: a list of cells with one rcWord instruction
   ntQuery = -4,       // the start symbol; its value owns nothing
 };
 

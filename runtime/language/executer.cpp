@@ -3,6 +3,7 @@
 #include "language/executer.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include "matching/Qelstrsupp.h"
 #include "matching/Qelwildcardunit.h"
 #include "matching/byte_window.h"
@@ -129,6 +130,7 @@ bool TQelRefineExecuter::ExecuteCommand() {
 void TQelRefineExecuter::PrefindWords() {
   if (!FProgram || !FStream) return;
   std::vector<AnsiString> Words;
+  std::unordered_set<AnsiString> Seen;  // a linear scan of Words would cost n^2 for n words
   for (Integer Pc = 0; Pc + 1 < FProgram->Count(); ++Pc) {
     TCodeCell Code = FProgram->GetCode(Pc);
     if (!Code.IsInteger()) break;  // the run stops here with an error
@@ -139,7 +141,7 @@ void TQelRefineExecuter::PrefindWords() {
     if (W.empty() || W == AnsiString(1, '\1') || Int64(W.size()) > MaxFindAllLength ||
         W.find_first_of("*?") != AnsiString::npos)
       continue;
-    if (std::find(Words.begin(), Words.end(), W) == Words.end()) Words.push_back(W);
+    if (Seen.insert(W).second) Words.push_back(W);
   }
   if (Words.size() < 2) return;  // a single word is one pass anyway
   std::vector<TFindPattern> Patterns;

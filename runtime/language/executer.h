@@ -52,8 +52,8 @@ public:
   void SetNearestLength(Integer Value) { FNearestLength = Value; }
   bool WholeWordsOnly() const { return FWholeWordsOnly; }
   void SetWholeWordsOnly(bool Value) { FWholeWordsOnly = Value; }
-  // When false, text bytes are folded to ASCII upper case before comparison and the
-  // program's operands are expected upper-case already.
+  // When false, the text is compared as the code page upper-cases it (by whole
+  // characters in UTF-8) and the program's operands are expected upper-case already.
   bool MatchCase() const { return FMatchCase; }
   void SetMatchCase(bool Value) { FMatchCase = Value; }
   // True by default. False is for callers that throw the details away (the file

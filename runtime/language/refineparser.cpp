@@ -1,31 +1,40 @@
 // The search-expression parser's code generation: one builder routine per kind of
-// production, each turning its operands' code segments into the left side's segment.
+// production, each joining its operands' codes into the left side's code.
 // Interface: TQelREFINEParser in Qelrefineparser.h. Tested by
 // tests/runtime/language/refineparser_test.cpp (programs, errors, limits, oracle).
 #include "language/Qelrefineparser.h"
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <list>
 #include <memory>
 
 namespace {
 
-// An expression's or a term's value holds a TSegment* in its first bytes; the
-// segment belongs to the value until an action consumes it.
-TSegment* SegmentOf(const YYSType& Value) {
-  TSegment* Segment = nullptr;
-  std::memcpy(&Segment, Value.Bytes, sizeof Segment);
-  return Segment;
+// The code of an expression or a term while it is being parsed. Each operator joins
+// its operands' codes: as linked cells the join is a splice, so a long chain costs
+// time in proportion to its length, where copying both operands into a new segment
+// at every operator would cost the square of it. Rule 2 copies the finished code
+// into the output segment once.
+using TCodeList = std::list<TCodeCell>;
+
+// An expression's or a term's value holds a TCodeList* in its first bytes; the list
+// belongs to the value until an action consumes it.
+TCodeList* CodeOf(const YYSType& Value) {
+  TCodeList* Code = nullptr;
+  std::memcpy(&Code, Value.Bytes, sizeof Code);
+  return Code;
 }
 
-void SetSegment(YYSType& Value, TSegment* Segment) {
+void SetCode(YYSType& Value, TCodeList* Code) {
   Value = YYSType{};
-  std::memcpy(Value.Bytes, &Segment, sizeof Segment);
+  std::memcpy(Value.Bytes, &Code, sizeof Code);
 }
 
-// Frees the segment a value owns and leaves the value owning nothing, so that no
-// later release can reach the segment again.
-void ReleaseSegment(YYSType& Value) {
-  delete SegmentOf(Value);
+// Frees the code a value owns and leaves the value owning nothing, so that no later
+// release can reach the code again.
+void ReleaseCode(YYSType& Value) {
+  delete CodeOf(Value);
   Value = YYSType{};
 }
 
@@ -36,33 +45,34 @@ AnsiString TextOf(const YYSType& Value) {
 
 // term -> word | quoted text: rcWord and the text.
 void BuildTerm(const YYSType& Token, YYSType& Result) {
-  auto Code = std::make_unique<TSegment>();
-  Code->AddCode(TCodeCell::Int(rcWord));
-  Code->AddCode(TCodeCell::Str(TextOf(Token)));
-  SetSegment(Result, Code.release());
+  auto Code = std::make_unique<TCodeList>();
+  Code->push_back(TCodeCell::Int(rcWord));
+  Code->push_back(TCodeCell::Str(TextOf(Token)));
+  SetCode(Result, Code.release());
 }
 
-// Left's code, Right's code, then the opcodes. The operands are freed only once the
-// new segment is complete, so an exception on the way leaves them on the stack for
-// the driver to release.
+// Left's code, Right's code, then the opcodes, in Left's list. The opcode cells are
+// made before anything is moved, so an exception on the way leaves both operands
+// whole on the stack for the driver to release.
 void BuildBinary(YYSType& Left, YYSType& Right, std::initializer_list<TQelRefineCode> Ops,
                  YYSType& Result) {
-  auto Code = std::make_unique<TSegment>();
-  Code->AddSegment(SegmentOf(Left));
-  Code->AddSegment(SegmentOf(Right));
-  for (TQelRefineCode Op : Ops) Code->AddCode(TCodeCell::Int(Op));
-  ReleaseSegment(Left);
-  ReleaseSegment(Right);
-  SetSegment(Result, Code.release());
+  TCodeList Tail;
+  for (TQelRefineCode Op : Ops) Tail.push_back(TCodeCell::Int(Op));
+  TCodeList* Code = CodeOf(Left);
+  TCodeList* Other = CodeOf(Right);
+  Code->splice(Code->end(), *Other);
+  Code->splice(Code->end(), Tail);
+  Left = YYSType{};
+  ReleaseCode(Right);
+  SetCode(Result, Code);
 }
 
 // expression -> NOT expression: the operand's code, then rcNot.
 void BuildNot(YYSType& Operand, YYSType& Result) {
-  auto Code = std::make_unique<TSegment>();
-  Code->AddSegment(SegmentOf(Operand));
-  Code->AddCode(TCodeCell::Int(rcNot));
-  ReleaseSegment(Operand);
-  SetSegment(Result, Code.release());
+  TCodeList* Code = CodeOf(Operand);
+  Code->push_back(TCodeCell::Int(rcNot));
+  Operand = YYSType{};
+  SetCode(Result, Code);
 }
 
 // Rules that pass their operand's value on: the value moves, it is not copied.
@@ -73,8 +83,10 @@ void PassOn(YYSType& From, YYSType& Result) {
 
 // query -> expression: the whole program goes to the output segment.
 void BuildProgram(YYSType& Expression, TSegment& Output) {
-  Output.AddSegment(SegmentOf(Expression));
-  ReleaseSegment(Expression);
+  TCodeList* Code = CodeOf(Expression);
+  Output.SetCapacity(Output.Count() + Integer(std::min<std::size_t>(Code->size(), TSegment::MaxCount)));
+  for (TCodeCell& Cell : *Code) Output.AddCode(std::move(Cell));
+  ReleaseCode(Expression);
 }
 
 }  // namespace
@@ -111,5 +123,5 @@ void TQelREFINEParser::yyaction(Integer Rule) {
 }
 
 void TQelREFINEParser::yydestruct(Integer Symbol, YYSType& Value) {
-  if (Symbol == ntExpression || Symbol == ntTerm) ReleaseSegment(Value);
+  if (Symbol == ntExpression || Symbol == ntTerm) ReleaseCode(Value);
 }

@@ -19,7 +19,9 @@ AnsiString QelHxWUpperCase(const AnsiString& S);
 // offset (low 32 bits) and leaves the stream at it. Not found: -1, the stream at the
 // end, or, with CrossSeparators false, where the scan met the first separator. An
 // empty text returns -1 and leaves the stream alone. With MatchCase false the stream
-// bytes are folded by QelHxUpperChar and Text is expected upper-case. The text of the
+// is compared as if upper-cased by the code page as a whole (QelHxWUpperCase without
+// its stop at a zero byte; in UTF-8 a byte folds with its character) and Text is
+// expected upper-case. The text of the
 // single byte 1 matches any one separator byte. The host's event pump runs before
 // the first byte and at least once per 64 KiB.
 Integer QelHxFindInStream(TStream* Stream, const AnsiString& Text, bool MatchCase,

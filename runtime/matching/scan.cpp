@@ -8,6 +8,7 @@
 #include <cstring>
 #include "matching/Qelstrsupp.h"
 #include "rtl/Application.h"
+#include "rtl/CodePage.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -36,7 +37,53 @@ int Frequency(Byte C) {
   if (C < 0x80) return 40;
   return 20;
 }
+
+// What the upper-casing of a code page does to single bytes.
+struct TFoldTables {
+  // The byte's upper case where it is one character (every byte in Windows-1252,
+  // ASCII in UTF-8); other bytes stay.
+  std::array<Byte, 256> Upper{};
+  // For each byte B, the bits in which the bytes that can turn into B differ from B:
+  // 0x20 for an ASCII capital; in UTF-8 the bytes that take B's place in the upper
+  // case of some character, at the same offset in it.
+  std::array<Byte, 256> Variants{};
+};
+
+TFoldTables MakeFoldTables(TAnsiCodePage CodePage) {
+  TFoldTables T;
+  for (int B = 0; B < 256; ++B) T.Upper[B] = QelHxUpperChar(Byte(B));
+  for (int B = 'a'; B <= 'z'; ++B) T.Variants[B - 32] |= 0x20;
+  for (const auto& [Lower, Upper] : AnsiCasePairs(CodePage)) {
+    if (CodePage == cpWindows1252) T.Upper[Byte(Lower[0])] = Byte(Upper[0]);
+    for (std::size_t K = 0; K < Lower.size(); ++K)
+      T.Variants[Byte(Upper[K])] |= Byte(Lower[K] ^ Upper[K]);
+  }
+  return T;
+}
+
+const TFoldTables& FoldTables(TAnsiCodePage CodePage) {
+  static const TFoldTables Utf8 = MakeFoldTables(cpUtf8);
+  static const TFoldTables Windows1252 = MakeFoldTables(cpWindows1252);
+  return CodePage == cpUtf8 ? Utf8 : Windows1252;
+}
+
+bool IsContinuation(Byte C) { return (C & 0xC0) == 0x80; }
 }  // namespace
+
+Byte QelHxFoldedAt(TByteWindow& W, Int64 Pos) {
+  const Byte C = W.At(Pos);
+  if (C < 0x80) return QelHxUpperChar(C);
+  if (GetAnsiCodePage() == cpWindows1252) return FoldTables(cpWindows1252).Upper[C];
+  // A UTF-8 character starts at most 3 bytes before any of its bytes: fold the bytes
+  // from the nearest byte that can start one, as the whole text's folding would.
+  Int64 Start = Pos;
+  while (Start > 0 && Pos - Start < FindPatternContext && IsContinuation(W.At(Start))) --Start;
+  char Bytes[FindPatternContext + 1];
+  const Int64 End = std::min(W.Size(), Start + FindPatternContext + 1);
+  for (Int64 I = Start; I < End; ++I) Bytes[I - Start] = char(W.At(I));
+  AnsiUpperCaseBuffer(Bytes, std::size_t(End - Start), cpUtf8);
+  return Byte(Bytes[Pos - Start]);
+}
 
 // ---- TByteWindow
 
@@ -139,46 +186,85 @@ Int64 QelHxFindSeparator(TByteWindow& W, Int64 From, Int64 Limit) {
 // ---- TFindPattern
 
 TFindPattern::TFindPattern(const AnsiString& Text, bool MatchCase, bool FoldText)
-    : FText(Text), FMatchCase(MatchCase), FSeparatorMode(Text.size() == 1 && Text[0] == 1) {
-  if (!MatchCase) {
+    : FText(Text), FSeparatorMode(Text.size() == 1 && Text[0] == 1) {
+  const TAnsiCodePage CodePage = GetAnsiCodePage();
+  const TFoldTables* Tables = MatchCase ? nullptr : &FoldTables(CodePage);
+  if (Tables) {
+    bool Ascii = true;
     for (char& C : FText) {
       if (FoldText) C = char(QelHxUpperChar(Byte(C)));
-      else if (C >= 'a' && C <= 'z') FImpossible = true;  // folded text has no a..z
+      const Byte B = Byte(C);
+      Ascii = Ascii && B < 0x80;
+      // Folded text holds no byte that folding changes: not a..z, and in Windows-1252
+      // none of its small letters. (In UTF-8 a byte alone does not say.)
+      if (Tables->Upper[B] != B && (B < 0x80 || CodePage == cpWindows1252)) FImpossible = true;
+    }
+    FFold = Ascii ? fdAscii : CodePage == cpWindows1252 ? fdTable : fdUtf8;
+    if (FFold == fdTable) FUpper = Tables->Upper.data();
+  }
+  auto VariantsOf = [&](Byte B) -> Byte { return Tables ? Tables->Variants[B] : 0; };
+  // The filter lets through every byte B | Or names; their frequencies add up.
+  std::vector<int> Ranks(FText.size());
+  for (std::size_t I = 0; I < FText.size(); ++I) {
+    const Byte C = Byte(FText[I]), Or = VariantsOf(C);
+    for (unsigned Sub = Or;; Sub = (Sub - 1) & Or) {
+      Ranks[I] += Frequency(Byte((C & ~Or) | Sub));
+      if (Sub == 0) break;
     }
   }
-  auto Rank = [&](std::size_t I) {
-    Byte C = Byte(FText[I]);
-    int F = Frequency(C);
-    if (!MatchCase && C >= 'A' && C <= 'Z') F += Frequency(Byte(C + 32));
-    return F;
-  };
+  auto Rank = [&](std::size_t I) { return Ranks[I]; };
   TPairFilter& F = FFilter;
   for (std::size_t I = 1; I < FText.size(); ++I)
     if (Rank(I) < Rank(F.I1)) F.I1 = I;
   F.I2 = F.I1;
   for (std::size_t I = 0; I < FText.size(); ++I)
     if (I != F.I1 && (F.I2 == F.I1 || Rank(I) < Rank(F.I2))) F.I2 = I;
-  // Folded, a text byte equals an upper-case letter L exactly when (byte | 0x20) equals
-  // (L | 0x20): the filter then needs one compare per byte, not two.
   auto Set = [&](std::size_t I, Byte& Or, Byte& B) {
     B = FText.empty() ? 0 : Byte(FText[I]);
-    Or = !MatchCase && B >= 'A' && B <= 'Z' ? 0x20 : 0;
+    Or = VariantsOf(B);
     B |= Or;
   };
   Set(F.I1, F.Or1, F.B1);
   Set(F.I2, F.Or2, F.B2);
 }
 
-bool TFindPattern::Equal(Byte C, std::size_t I) const {
-  if (FSeparatorMode) return QelHxSeparatorTable()[C];
-  return Byte(FMatchCase ? C : QelHxUpperChar(C)) == Byte(FText[I]);
+bool TFindPattern::EqualAt(TByteWindow& W, Int64 Pos, std::size_t I) const {
+  if (FSeparatorMode) return QelHxSeparatorTable()[W.At(Pos)];
+  switch (FFold) {
+    case fdExact: return W.At(Pos) == Byte(FText[I]);
+    case fdAscii: return QelHxUpperChar(W.At(Pos)) == Byte(FText[I]);
+    default: return QelHxFoldedAt(W, Pos) == Byte(FText[I]);
+  }
 }
 
-bool TFindPattern::Verify(const Byte* P) const {
-  if (FMatchCase) return std::memcmp(P, FText.data(), FText.size()) == 0;
-  for (std::size_t I = 0; I < FText.size(); ++I)
-    if (QelHxUpperChar(P[I]) != Byte(FText[I])) return false;
-  return true;
+bool TFindPattern::Verify(const Byte* P, const Byte* Lo, const Byte* Hi) const {
+  switch (FFold) {
+    case fdExact: return std::memcmp(P, FText.data(), FText.size()) == 0;
+    case fdAscii:
+      for (std::size_t I = 0; I < FText.size(); ++I)
+        if (QelHxUpperChar(P[I]) != Byte(FText[I])) return false;
+      return true;
+    case fdTable:
+      for (std::size_t I = 0; I < FText.size(); ++I)
+        if (FUpper[P[I]] != Byte(FText[I])) return false;
+      return true;
+    case fdUtf8: return VerifyUtf8(P, Lo, Hi);
+  }
+  return false;
+}
+
+// The candidate's bytes and up to 3 on either side, folded as the whole text would be.
+bool TFindPattern::VerifyUtf8(const Byte* P, const Byte* Lo, const Byte* Hi) const {
+  const std::size_t M = FText.size();
+  // An ASCII byte of the text stays ASCII and folds alone: a cheap test first.
+  for (std::size_t I = 0; I < M; ++I)
+    if (Byte(FText[I]) < 0x80 && QelHxUpperChar(P[I]) != Byte(FText[I])) return false;
+  const Int64 Back = std::min<Int64>(P - Lo, FindPatternContext);
+  const Int64 Ahead = std::min<Int64>(Hi - (P + M), FindPatternContext);
+  thread_local AnsiString Folded;
+  Folded.assign(reinterpret_cast<const char*>(P - Back), std::size_t(Back + Int64(M) + Ahead));
+  AnsiUpperCaseBuffer(Folded.data(), Folded.size(), cpUtf8);
+  return std::memcmp(Folded.data() + Back, FText.data(), M) == 0;
 }
 
 #ifdef QELHX_X86
@@ -196,7 +282,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256i PairHits(
 // The pair filter over 32 candidates a step; returns the first candidate that
 // verifies, or -1 with Done set to the number of candidates scanned.
 __attribute__((target("avx2"))) Int64 ScanAvx2(const TFindPattern& P, const Byte* Data,
-                                               Int64 Candidates, Int64& Done) {
+                                               Int64 Candidates, Int64& Done, const Byte* Lo,
+                                               const Byte* Hi) {
   const TFindPattern::TPairFilter& F = P.Filter();
   const __m256i Or1 = _mm256_set1_epi8(char(F.Or1)), Or2 = _mm256_set1_epi8(char(F.Or2));
   const __m256i B1 = _mm256_set1_epi8(char(F.B1)), B2 = _mm256_set1_epi8(char(F.B2));
@@ -211,7 +298,7 @@ __attribute__((target("avx2"))) Int64 ScanAvx2(const TFindPattern& P, const Byte
     }
     for (unsigned Mask = unsigned(_mm256_movemask_epi8(PairHits(Data + Done, F, Or1, Or2, B1, B2))); Mask; Mask &= Mask - 1) {
       Int64 K = Done + __builtin_ctz(Mask);
-      if (P.Verify(Data + K)) return K;
+      if (P.Verify(Data + K, Lo, Hi)) return K;
     }
     Done += 32;
   }
@@ -219,7 +306,8 @@ __attribute__((target("avx2"))) Int64 ScanAvx2(const TFindPattern& P, const Byte
 }
 
 // The same, 16 candidates a step, for processors without AVX2.
-Int64 ScanSse2(const TFindPattern& P, const Byte* Data, Int64 Candidates, Int64& Done) {
+Int64 ScanSse2(const TFindPattern& P, const Byte* Data, Int64 Candidates, Int64& Done,
+               const Byte* Lo, const Byte* Hi) {
   const TFindPattern::TPairFilter& F = P.Filter();
   const __m128i Or1 = _mm_set1_epi8(char(F.Or1)), Or2 = _mm_set1_epi8(char(F.Or2));
   const __m128i B1 = _mm_set1_epi8(char(F.B1)), B2 = _mm_set1_epi8(char(F.B2));
@@ -230,7 +318,7 @@ Int64 ScanSse2(const TFindPattern& P, const Byte* Data, Int64 Candidates, Int64&
                               _mm_cmpeq_epi8(_mm_or_si128(Y, Or2), B2));
     for (unsigned Mask = unsigned(_mm_movemask_epi8(E)); Mask; Mask &= Mask - 1) {
       Int64 K = Done + __builtin_ctz(Mask);
-      if (P.Verify(Data + K)) return K;
+      if (P.Verify(Data + K, Lo, Hi)) return K;
     }
   }
   return -1;
@@ -256,23 +344,26 @@ int QelHxSetScanLevel(int Level) {
   return ScanLevel;
 }
 
-Int64 TFindPattern::Scan(const Byte* Data, Int64 Candidates) const {
+Int64 TFindPattern::Scan(const Byte* Data, Int64 Candidates, const Byte* Lo,
+                         const Byte* Hi) const {
   const TPairFilter& F = FFilter;
-  if (FText.size() == 1 && F.Or1 == 0) {
+  // One byte without variants is found as it is, except in UTF-8 folding, where the
+  // byte may belong to a character that folds to something else.
+  if (FText.size() == 1 && F.Or1 == 0 && FFold != fdUtf8) {
     const void* Hit = std::memchr(Data, F.B1, std::size_t(Candidates));
     return Hit ? static_cast<const Byte*>(Hit) - Data : -1;
   }
   Int64 K = 0;
 #ifdef QELHX_X86
   const int Level = ScanLevel.load(std::memory_order_relaxed);
-  Int64 Hit = Level == 2   ? ScanAvx2(*this, Data, Candidates, K)
-              : Level == 1 ? ScanSse2(*this, Data, Candidates, K)
+  Int64 Hit = Level == 2   ? ScanAvx2(*this, Data, Candidates, K, Lo, Hi)
+              : Level == 1 ? ScanSse2(*this, Data, Candidates, K, Lo, Hi)
                            : -1;
   if (Hit >= 0) return Hit;
 #endif
   for (; K < Candidates; ++K)
     if (Byte(Data[K + Int64(F.I1)] | F.Or1) == F.B1 &&
-        Byte(Data[K + Int64(F.I2)] | F.Or2) == F.B2 && Verify(Data + K))
+        Byte(Data[K + Int64(F.I2)] | F.Or2) == F.B2 && Verify(Data + K, Lo, Hi))
       return K;
   return -1;
 }
@@ -285,11 +376,13 @@ Int64 TFindPattern::FindFirst(TByteWindow& W, Int64 From, Int64 Limit) const {
   for (Int64 Pos = std::max<Int64>(From, 0); Pos <= Last;) {
     W.Pump(Pos);
     Int64 Candidates = std::min(Last - Pos + 1, ChunkCandidates);
+    // The chunk with the bytes around it that a UTF-8 fold looks at.
+    const Int64 Back = std::min(Pos, FindPatternContext);
     Int64 Avail;
-    const Byte* Data = W.Fetch(Pos, Candidates + M - 1, Avail);
-    Candidates = std::min(Candidates, Avail - M + 1);  // a stream that ended early
+    const Byte* Lo = W.Fetch(Pos - Back, Back + Candidates + M - 1 + FindPatternContext, Avail);
+    Candidates = std::min(Candidates, Avail - Back - M + 1);  // a stream that ended early
     if (Candidates <= 0) break;
-    Int64 Hit = Scan(Data, Candidates);
+    Int64 Hit = Scan(Lo + Back, Candidates, Lo, Lo + Avail);
     if (Hit >= 0) return Pos + Hit;
     Pos += Candidates;
   }
@@ -303,16 +396,20 @@ std::vector<std::vector<Int64>> QelHxFindAll(TByteWindow& W,
   for (const TFindPattern* P : Patterns) MaxLength = std::max(MaxLength, P->Length());
   for (Int64 Pos = 0; Pos < W.Size(); Pos += ChunkCandidates) {
     W.Pump(Pos);
+    const Int64 Back = std::min(Pos, FindPatternContext);
     Int64 Avail;
-    const Byte* Data = W.Fetch(Pos, ChunkCandidates + MaxLength - 1, Avail);
-    if (!Data) break;
+    const Byte* Lo = W.Fetch(Pos - Back, Back + ChunkCandidates + MaxLength - 1 + FindPatternContext, Avail);
+    if (!Lo || Avail <= Back) break;
+    const Byte* Data = Lo + Back;
+    const Byte* Hi = Lo + Avail;
+    Avail -= Back;
     for (std::size_t I = 0; I < Patterns.size(); ++I) {
       const TFindPattern& P = *Patterns[I];
       // The window holds a whole chunk plus the longest text, or everything to the end.
       const Int64 Candidates = std::min(ChunkCandidates, Avail - P.Length() + 1);
       if (P.Length() == 0 || P.Impossible()) continue;
       for (Int64 K = 0; K < Candidates;) {
-        Int64 Hit = P.Scan(Data + K, Candidates - K);
+        Int64 Hit = P.Scan(Data + K, Candidates - K, Lo, Hi);
         if (Hit < 0) break;
         Result[I].push_back(Pos + K + Hit);
         K += Hit + 1;
@@ -333,9 +430,9 @@ Int64 PositionAtSeparator(TByteWindow& W, const TFindPattern& P, Int64 From, Int
   const Int64 M = P.Length();
   for (Int64 S = std::max(From, Q - M + 1); S < Q; ++S) {
     bool Prefix = true;
-    for (Int64 I = S; I < Q && Prefix; ++I) Prefix = P.Equal(W.At(I), std::size_t(I - S));
+    for (Int64 I = S; I < Q && Prefix; ++I) Prefix = P.EqualAt(W, I, std::size_t(I - S));
     if (!Prefix) continue;
-    return P.Equal(W.At(Q), std::size_t(Q - S)) ? Q + 1 : S + 1;
+    return P.EqualAt(W, Q, std::size_t(Q - S)) ? Q + 1 : S + 1;
   }
   return Q + 1;
 }

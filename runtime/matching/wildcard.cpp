@@ -12,7 +12,7 @@
 
 namespace {
 const TResStringRec WildcardStrings[] = {{MSG_MAX_PROCESS_CONST, "Dead lock"}};
-const TResStringRegistrar WildcardStringsReg(WildcardStrings);
+const TResStringRegistrar WildcardStringsReg(HInstance, WildcardStrings);
 
 const AnsiString Boundary(1, '\1');
 constexpr std::size_t MaxFailures = std::size_t(1) << 20;  // bounds the memory per candidate
@@ -271,10 +271,13 @@ Int64 TQelWildcardProcessor::MatchHere(TByteWindow& W, const TQelWCTemplateToken
   for (char L : T.Text) {
     bool Equal = false;
     if (Pos < W.Size()) {
-      Byte C = W.At(Pos++);
+      const Int64 At = Pos++;
+      Byte C = W.At(At);
+      // The text folds as the code page upper-cases it, the literal by ASCII only, as
+      // when the expression was upper-cased with the text before the search.
       Equal = Bound ? QelHxIsSpace(C) || C == Byte(L)
               : FMatchCase ? C == Byte(L)
-                           : QelHxUpperChar(C) == QelHxUpperChar(Byte(L));
+                           : QelHxFoldedAt(W, At) == QelHxUpperChar(Byte(L));
     }
     if (!Equal) {
       Pos = Start;  // a literal that does not fit gives the bytes back

@@ -1,7 +1,8 @@
 # Installs a build into a fresh prefix and uses it as a consumer would: checks the
 # installed layout and the SONAME, builds every installed header on its own against
 # the prefix alone, builds and runs both examples through find_package(qelhx), and
-# builds one example again through pkg-config.
+# builds one example again through pkg-config; the libraries resolve each other and
+# qel its GUI module from the prefix alone, and qel links no GUI library.
 # cmake -DBUILD_DIR= -DSOURCE_DIR= -DWORK= -DLIBDIR= -DCXX= -DGENERATOR= -DSANITIZE=
 #       -DGUI= -DMAN= -DVERSION= -P install_test.cmake
 # GUI: the GUI library was built; MAN: the man page was (help2man was found).
@@ -78,12 +79,14 @@ string(REGEX MATCH "^[0-9]+" major "${VERSION}")
 set(expected_files
   ${LIBDIR}/libqelhx_core.so ${LIBDIR}/libqelhx_core.so.${major}
   ${LIBDIR}/libqelhx_core.so.${VERSION}
+  ${LIBDIR}/libqelhx_rtl.so ${LIBDIR}/libqelhx_rtl.so.${major} ${LIBDIR}/libqelhx_rtl.so.${VERSION}
   ${LIBDIR}/cmake/qelhx/qelhxConfig.cmake ${LIBDIR}/cmake/qelhx/qelhxConfigVersion.cmake
   ${LIBDIR}/cmake/qelhx/qelhxCoreTargets.cmake ${LIBDIR}/pkgconfig/qelhx_core.pc
   include/qelhx/rtl/Classes.h include/qelhx/components/Qelrefineunit.h
   include/qelhx/filesearch/Qelsearchfilegrep.h bin/qel share/doc/qelhx/LANGUAGE.md)
 if(GUI)
-  list(APPEND expected_files ${LIBDIR}/libqelhx20_b6.so.${major}
+  list(APPEND expected_files ${LIBDIR}/libqelhx20_b6.so.${major} ${LIBDIR}/libqelhx_vcl.so.${major}
+       ${LIBDIR}/libqel_gui.so
        ${LIBDIR}/cmake/qelhx/qelhxGuiTargets.cmake include/qelhx/builder/Qelrveformunit.h)
 endif()
 foreach(f IN LISTS expected_files)
@@ -99,9 +102,9 @@ foreach(f filesearch/grep_internal.h matching/byte_window.h)
 endforeach()
 
 find_program(READELF readelf)
-set(libraries qelhx_core)
+set(libraries qelhx_rtl qelhx_core)
 if(GUI)
-  list(APPEND libraries qelhx20_b6)
+  list(APPEND libraries qelhx_vcl qelhx20_b6)
 endif()
 foreach(lib IN LISTS libraries)
   if(READELF)
@@ -113,10 +116,47 @@ foreach(lib IN LISTS libraries)
   endif()
 endforeach()
 
+# Each installed library finds the ones it links through its own run path, with no
+# search path set: the platform layers are linked, not copied in.
+find_program(LDD ldd)
+if(LDD)
+  set(loaded ${libraries})
+  if(GUI)
+    list(APPEND loaded qel_gui)
+  endif()
+  foreach(lib IN LISTS loaded)
+    set(file ${prefix}/${LIBDIR}/lib${lib}.so)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${LDD} ${file}
+      OUTPUT_VARIABLE deps RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0 OR deps MATCHES "not found")
+      fail("lib${lib}.so does not resolve its libraries (${rc}):\n${deps}")
+    endif()
+    if(lib STREQUAL "qelhx20_b6" AND (NOT deps MATCHES "${prefix}/${LIBDIR}/libqelhx_core.so.${major}"
+                                      OR NOT deps MATCHES "${prefix}/${LIBDIR}/libqelhx_vcl.so.${major}"))
+      fail("libqelhx20_b6 does not link the installed core and vcl:\n${deps}")
+    endif()
+  endforeach()
+endif()
+if(READELF)
+  run("reading what qel needs" COMMAND ${READELF} -d ${prefix}/bin/qel OUTPUT dyn)
+  if(dyn MATCHES "Qt6|qelhx_vcl|qelhx20_b6")
+    fail("the installed qel links a GUI library:\n${dyn}")
+  endif()
+endif()
+
 # The installed tool finds its library through its own relative run path.
 run("running the installed qel" COMMAND ${prefix}/bin/qel compile "fox AND hound" OUTPUT out)
 if(NOT out MATCHES "\"ok\":true")
   fail("installed qel compile printed: ${out}")
+endif()
+if(GUI)
+  # ... and its GUI module beside the installed libraries.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+    QT_QPA_PLATFORM=offscreen ${prefix}/bin/qel builder --template "fox AND hound"
+    --screenshot ${WORK}/builder.png RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 1 OR NOT EXISTS ${WORK}/builder.png)
+    fail("installed qel builder --screenshot (exit ${rc}): ${out}${err}")
+  endif()
 endif()
 if(MAN)
   if(EXISTS ${prefix}/share/man/man1/qel.1)

@@ -4,9 +4,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +18,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 #include <nlohmann/json.hpp>
 #include "platform/rtl/temp_dir.h"
@@ -135,6 +140,70 @@ TEST_F(QelCliTest, MatchReadsFilesStandardInputAndStreams) {
   }
   TResult R = Qel({"match", "--stream", "pear", Dir + "/t.txt"});
   EXPECT_EQ(json::parse(R.Out)["details"][0]["positions"][0]["position"], 6);
+}
+
+// Files whose size reads 0 although they hold data: a named pipe (fed here by a
+// thread, with more than a pipe's buffer before the word) and a file of /proc.
+TEST_F(QelCliTest, MatchStreamReadsPipesAndProcFilesToTheirEnd) {
+  const std::string Fifo = Dir + "/fifo";
+  ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+  std::signal(SIGPIPE, SIG_IGN);  // a write after qel has gone fails instead
+  const std::string Data = std::string(300000, 'x') + " apple pear";
+  for (const char* Mode : {"--stream", ""}) {
+    SCOPED_TRACE(*Mode ? Mode : "loaded");
+    // The writer waits for qel to open the pipe, and gives up once qel has ended, so
+    // that a qel that never reads fails the test instead of hanging it.
+    std::atomic<bool> Ended{false};
+    std::thread Writer([&] {
+      int Fd = -1;
+      while (!Ended && (Fd = ::open(Fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (Fd < 0) return;
+      ::fcntl(Fd, F_SETFL, 0);
+      for (std::size_t Done = 0; Done < Data.size();) {
+        const ssize_t N = ::write(Fd, Data.data() + Done, Data.size() - Done);
+        if (N <= 0) break;  // qel has closed its end
+        Done += std::size_t(N);
+      }
+      ::close(Fd);
+    });
+    std::vector<std::string> Args{"match", "pear AND apple", Fifo};
+    if (*Mode) Args.insert(Args.begin() + 1, Mode);
+    TResult R = Qel(Args);
+    Ended = true;
+    Writer.join();
+    ASSERT_EQ(R.Code, 0) << R.Err;
+    json J = json::parse(R.Out);
+    EXPECT_EQ(J["details"][0]["positions"][0]["position"], 300007);
+    EXPECT_EQ(J["details"][1]["positions"][0]["position"], 300001);
+  }
+  if (fs::exists("/proc/self/status")) {
+    // The status of qel itself: its name on the first line, its state on the next.
+    TResult R = Qel({"match", "--stream", "--match-case", "Name NEAR State", "/proc/self/status"});
+    ASSERT_EQ(R.Code, 0) << R.Out << R.Err;
+    EXPECT_EQ(json::parse(R.Out)["details"][0]["positions"][0]["position"], 0);
+  }
+}
+
+// A word with a letter outside ASCII is found in the case it was typed in, and in the
+// other, by every command (the file search reads files as streams).
+TEST_F(QelCliTest, LettersOutsideAsciiIgnoreCaseInEveryCommand) {
+  Write("cafe/lower.txt", "un caf\xC3\xA9 au lait");
+  Write("cafe/upper.txt", "CAF\xC3\x89");
+  Write("cafe/other.txt", "cafe");
+  for (const char* Jobs : {"1", "3"}) {
+    TResult R = Qel({"grep", "-j", Jobs, "caf\xC3\xA9", Dir + "/cafe"});
+    std::vector<std::string> Lines = R.Lines();
+    std::sort(Lines.begin(), Lines.end());
+    EXPECT_EQ(Lines, (std::vector<std::string>{Dir + "/cafe/lower.txt", Dir + "/cafe/upper.txt"}))
+        << "jobs " << Jobs << ": " << R.Err;
+  }
+  for (const char* File : {"lower.txt", "upper.txt"}) {
+    for (const char* Mode : {"--stream", "--whole-words"}) {
+      TResult R = Qel({"match", Mode, "caf\xC3\xA9", Dir + "/cafe/" + File});
+      EXPECT_EQ(R.Code, 0) << File << " " << Mode << ": " << R.Out << R.Err;
+    }
+  }
 }
 
 TEST_F(QelCliTest, ByteStringsBecomeUtf8) {
@@ -432,7 +501,7 @@ TEST_F(QelCliTest, UnreadableFilesAreReportedAndSkipped) {
   Write("u/good.txt", "fox");
   fs::create_symlink(Dir + "/u/nowhere", Dir + "/u/bad.txt");
   TResult R = Qel({"grep", "fox", Dir + "/u"});
-  EXPECT_EQ(R.Code, 0);
+  EXPECT_EQ(R.Code, 2) << "a file could not be read, though something was found";
   EXPECT_EQ(R.Lines(), (std::vector<std::string>{Dir + "/u/good.txt"}));
   EXPECT_NE(R.Err.find("bad.txt"), std::string::npos) << R.Err;
   fs::remove(Dir + "/u/good.txt");

@@ -1,6 +1,9 @@
 // Code-page upper-casing in UTF-8 and Windows-1252, the conversion to UTF-8, code page
 // names and the switch.
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <vector>
 #include "rtl/CodePage.h"
 #include "support/code_page_scope.h"
 
@@ -59,6 +62,31 @@ TEST(CodePageTest, UpperCaseInWindows1252) {
   for (const UpperCase& C : k1252Cases) {
     SCOPED_TRACE(C.Name);
     EXPECT_EQ(AnsiUpperCaseIn(C.In, cpWindows1252), C.Want);
+  }
+}
+
+// The buffer form folds the same bytes, and goes on past a zero byte; every case pair
+// is what the upper-casing of its lower case gives, of the same length.
+TEST(CodePageTest, UpperCaseBufferAndCasePairs) {
+  for (TAnsiCodePage Cp : {cpUtf8, cpWindows1252}) {
+    SCOPED_TRACE(CodePageName(Cp));
+    std::vector<UpperCase> Cases(std::begin(kUtf8Cases), std::end(kUtf8Cases));
+    if (Cp == cpWindows1252) Cases.assign(std::begin(k1252Cases), std::end(k1252Cases));
+    for (const UpperCase& C : Cases) {
+      if (C.In.find('\0') != std::string::npos) continue;
+      AnsiString Buffer = C.In + std::string(1, '\0') + C.In;
+      AnsiUpperCaseBuffer(Buffer.data(), Buffer.size(), Cp);
+      const AnsiString Whole = AnsiUpperCaseIn(C.In, Cp);
+      EXPECT_EQ(Buffer, Whole + std::string(1, '\0') + Whole) << C.Name;
+    }
+    const auto Pairs = AnsiCasePairs(Cp);
+    EXPECT_GT(Pairs.size(), Cp == cpUtf8 ? 1000u : 50u);
+    for (const auto& [Lower, Upper] : Pairs) {
+      ASSERT_EQ(Lower.size(), Upper.size());
+      ASSERT_NE(Lower, Upper);
+      ASSERT_EQ(AnsiUpperCaseIn(Lower, Cp), Upper);
+      ASSERT_EQ(AnsiUpperCaseIn(Upper, Cp), Upper) << "upper-casing twice changes nothing";
+    }
   }
 }
 

@@ -1,11 +1,13 @@
 // File enumeration: masks, the attribute filter, attributes, sizes, times and links.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <cerrno>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include "platform/rtl/temp_dir.h"
 #include "rtl/SysUtils.h"
+#include "support/code_page_scope.h"
 
 namespace {
 
@@ -100,6 +102,78 @@ TEST_F(FindFileTest, SymbolicLinksAreListedAndCarryTheTargetsIdentity) {
   EXPECT_EQ(Self.FindData.nDevice, Dot.FindData.nDevice);
   EXPECT_EQ(Self.FindData.nInode, Dot.FindData.nInode);
   EXPECT_NE(Entry("sub").FindData.nInode, Dot.FindData.nInode);
+}
+
+TEST_F(FindFileTest, KindsOfEntries) {
+  ASSERT_EQ(mkfifo((Dir_ / "pipe").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/null", (Dir_ / "null").c_str()), 0);
+  const struct { const char* Name; TFileKind Kind; } kCases[] = {
+      {"plain.txt", fkRegular}, {"sub", fkDirectory}, {"self", fkDirectory},
+      {"dangling", fkDangling}, {"pipe", fkSpecial}, {"null", fkSpecial},
+  };
+  for (const auto& C : kCases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(Entry(C.Name).FindData.nKind, C.Kind);
+  }
+}
+
+// Through an open folder the enumeration reads the same entries as through the path.
+TEST_F(FindFileTest, FindFirstAtListsBelowAnOpenFolder) {
+  Integer Error = -1;
+  const std::shared_ptr<const TOpenFolder> Folder = TOpenFolder::Open(TPathAt{nullptr, Dir_.Path()}, Error);
+  ASSERT_NE(Folder, nullptr);
+  EXPECT_EQ(Error, 0);
+  std::set<std::string> Names;
+  TSearchRec F;
+  for (Integer R = FindFirstAt(TPathAt{Folder, "*.txt"}, faAnyFile, F); R == 0; R = FindNext(F))
+    Names.insert(F.Name);
+  EXPECT_EQ(Names, (std::set<std::string>{"plain.txt", "ro.txt"}));
+  EXPECT_EQ(FindFirstDirectoryAt(TPathAt{Folder, "sub/*"}, faDirectory, F), 0);
+  EXPECT_EQ(FindFirstAt(TPathAt{Folder, "missing/*"}, faAnyFile, F), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(F.OSError, ENOENT);
+  EXPECT_EQ(FindFirstAt(TPathAt{Folder, "plain.txt/*"}, faAnyFile, F), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(F.OSError, ENOTDIR);
+  EXPECT_EQ(TOpenFolder::Open(TPathAt{Folder, "missing"}, Error), nullptr);
+  EXPECT_EQ(Error, ENOENT);
+}
+
+// "?" is one character of the code page: one UTF-8 sequence, or one Windows-1252 byte.
+TEST(MatchesMask, QuestionMarkIsOneCharacterOfTheCodePage) {
+  const struct { TAnsiCodePage Cp; const char* Mask; const char* Name; bool Match; } kCases[] = {
+      {cpUtf8, "?.txt", "\xC3\xBC.txt", true},             // u-umlaut, two bytes
+      {cpUtf8, "??.txt", "\xC3\xBC.txt", false},
+      {cpUtf8, "caf?", "caf\xC3\xA9", true},
+      {cpUtf8, "?", "\xE2\x82\xAC", true},                // the euro sign, three bytes
+      {cpUtf8, "?", "\xF0\x9F\x98\x80", true},            // four bytes
+      {cpUtf8, "??", "\xF0\x9F\x98\x80", false},
+      {cpUtf8, "?.txt", "\xFC.txt", true},                  // a stray byte counts as one
+      {cpUtf8, "??", "\xC3(", true},                         // a lead byte without its follower
+      {cpUtf8, "*?.txt", "\xC3\xBC.txt", true},
+      {cpUtf8, "*??.txt", "\xC3\xBC.txt", false},           // a star does not split a character
+      {cpUtf8, "*\xC3\xA9", "caf\xC3\xA9", true},
+      {cpUtf8, "a*b?", "axxb\xC3\xA9", true},
+      {cpUtf8, "*.TXT", "a.txt", false},                     // bytes keep their case
+      {cpUtf8, "*", ".", true},
+      {cpUtf8, "*.*", "noext", true},
+      {cpWindows1252, "?.txt", "\xFC.txt", true},
+      {cpWindows1252, "?.txt", "\xC3\xBC.txt", false},      // two bytes are two characters
+      {cpWindows1252, "??.txt", "\xC3\xBC.txt", true},
+      {cpWindows1252, "*", "anything", true},
+  };
+  for (const auto& C : kCases) {
+    SCOPED_TRACE(testing::Message() << (C.Cp == cpUtf8 ? "utf-8" : "1252") << " mask '" << C.Mask
+                                    << "' name '" << C.Name << "'");
+    CodePageScope Scope(C.Cp);
+    EXPECT_EQ(MatchesMask(C.Mask, C.Name), C.Match);
+  }
+}
+
+TEST_F(FindFileTest, MasksMatchCharactersOfTheCodePage) {
+  Dir_.Write("\xC3\xBC.txt", "u");
+  CodePageScope Scope(cpUtf8);
+  EXPECT_EQ(Names("?.txt", faAnyFile), (NameSet{"\xC3\xBC.txt"}));
+  SetAnsiCodePage(cpWindows1252);
+  EXPECT_EQ(Names("?.txt", faAnyFile), NameSet{});
 }
 
 TEST_F(FindFileTest, SizesAreSixtyFourBit) {

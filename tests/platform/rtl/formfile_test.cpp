@@ -245,8 +245,8 @@ TEST_F(FormFile, ReadingIntoAnExistingRootReusesChildrenByName) {
 TEST_F(FormFile, ResourcesInEitherFormLoad) {
   static const char Text[] = "object TTestRoot\n  Count = 2\nend\n";
   static const AnsiString Bin = ToBinary(Text);
-  RegisterResource("FORMFILE_TEST_TEXT", Text, Int64(sizeof Text - 1));
-  RegisterResource("FORMFILE_TEST_BIN", Bin.data(), Int64(Bin.size()));
+  RegisterResource(HInstance, RT_RCDATA, "FORMFILE_TEST_TEXT", Text, Int64(sizeof Text - 1));
+  RegisterResource(HInstance, RT_RCDATA, "FORMFILE_TEST_BIN", Bin.data(), Int64(Bin.size()));
   for (const char* Name : {"FORMFILE_TEST_TEXT", "FORMFILE_TEST_BIN"}) {
     SCOPED_TRACE(Name);
     TTestRoot Root(nullptr);

@@ -172,7 +172,7 @@ TEST(ResStringTest, RegisterLoadReplaceAndTables) {
   RegisterResString(-424242, "localised");  // a later registration overrides
   EXPECT_EQ(LoadResString(-424242), "localised");
   static const TResStringRec kTable[] = {{-424243, "&Find Next"}, {-424244, ""}, {-424245, nullptr}};
-  TResStringRegistrar Reg(kTable);
+  TResStringRegistrar Reg(HInstance, kTable);
   EXPECT_EQ(LoadResString(-424243), "&Find Next");
   EXPECT_EQ(LoadResString(-424244), "");
   EXPECT_EQ(LoadResString(-424245), "");
@@ -180,7 +180,7 @@ TEST(ResStringTest, RegisterLoadReplaceAndTables) {
 
 // Registered before main runs, as the packages' tables are.
 const TResStringRec kStaticTable[] = {{-525252, "static text"}};
-const TResStringRegistrar kStaticReg(kStaticTable);
+const TResStringRegistrar kStaticReg(HInstance, kStaticTable);
 
 TEST(ResStringTest, StaticRegistrationIsInPlaceBeforeMain) {
   EXPECT_EQ(LoadResString(-525252), "static text");

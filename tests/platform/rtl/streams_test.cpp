@@ -153,14 +153,15 @@ TEST(StreamTest, FileStreamCreateTruncatesAndReadWriteKeeps) {
 
 TEST(StreamTest, ResourceStreamReadsRegisteredBytesOnly) {
   static const char kBytes[] = "resource bytes";
-  RegisterResource("TESTRES", kBytes, 14);
-  TResourceStream R("TESTRES");
+  RegisterResource(HInstance, "TESTTYPE", "TESTRES", kBytes, 14);
+  TResourceStream R(HInstance, "testres", "TestType");  // names and types ignore case
   EXPECT_EQ(R.Size(), 14);
   char Buf[14];
   R.ReadBuffer(Buf, 14);
   EXPECT_EQ(std::string(Buf, 14), "resource bytes");
   EXPECT_THROW(R.Write("x", 1), EStreamError);
-  EXPECT_THROW(TResourceStream("NOSUCHRES"), EResNotFound);
+  EXPECT_THROW(TResourceStream(HInstance, "NOSUCHRES", "TESTTYPE"), EResNotFound);
+  EXPECT_THROW(TResourceStream(HInstance, "TESTRES", RT_RCDATA), EResNotFound);  // another type
 }
 
 }  // namespace

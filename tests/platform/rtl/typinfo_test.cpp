@@ -138,4 +138,56 @@ TEST(ClassRegistry, RegisterFindAndRefuseClashes) {
   EXPECT_EQ(TTestOptions::StaticClassInfo()->Factory, nullptr);  // not a component
 }
 
+TEST(TypeInfo, RangesAndElementTypes) {
+  // An enumeration that starts above 0, a set over it, and a set of the older form.
+  static const TTypeInfo Level{tkEnumeration, "TLevel", {"lvLow", "lvMid", "lvHigh"}, 2};
+  static const TTypeInfo Levels = TTypeInfo::SetType("TLevels", &Level);
+  EXPECT_EQ(Level.MinValue, 2);
+  EXPECT_EQ(Level.MaxValue, 4);
+  EXPECT_EQ(GetEnumName(&Level, 3), "lvMid");
+  EXPECT_EQ(GetEnumName(&Level, 1), "");
+  EXPECT_EQ(GetEnumValue(&Level, "lvHigh"), 4);
+  EXPECT_EQ(SetToString(&Levels, (1 << 2) | (1 << 4), true), "[lvLow,lvHigh]");
+  EXPECT_EQ(StringToSet(&Levels, "[lvMid]"), 1 << 3);
+  const TTypeInfo* Flag = GetSetElementType(&TestFlagsType);
+  ASSERT_NE(Flag, nullptr);
+  EXPECT_EQ(Flag->Kind, tkEnumeration);
+  EXPECT_EQ(Flag->MaxValue, Int64(TestFlagsType.Names.size()) - 1);
+  // A subrange set names its elements by number and refuses those outside the range.
+  static const TTypeInfo Digit = TTypeInfo::Range(tkInteger, "TDigit", 3, 5);
+  static const TTypeInfo Digits = TTypeInfo::SetType("TDigits", &Digit);
+  EXPECT_EQ(SetToString(&Digits, 1 << 4, true), "[4]");
+  EXPECT_EQ(StringToSet(&Digits, "[3,5]"), (1 << 3) | (1 << 5));
+  EXPECT_THROW(StringToSet(&Digits, "[6]"), EConvertError);
+  // The boolean types are distinct, and any non-zero value reads as True.
+  EXPECT_NE(&TypeInfoLongBool, &TypeInfoBoolean);
+  EXPECT_TRUE(IsBoolType(&TypeInfoWordBool));
+  EXPECT_FALSE(IsBoolType(&TestShapeType));
+  EXPECT_EQ(GetEnumName(&TypeInfoLongBool, -1), "True");
+}
+
+TEST(TypeInfo, NamedTypesAndClassTypes) {
+  EXPECT_EQ(TComponent::StaticClassInfo()->FindProperty("Name")->PropType(), &TypeInfoComponentName);
+  const TTypeInfo* ItemType = TTestItem::StaticClassInfo()->TypeInfo();
+  EXPECT_EQ(ItemType, TTestItem::StaticClassInfo()->TypeInfo());  // one per class
+  EXPECT_EQ(ItemType->Kind, tkClass);
+  EXPECT_EQ(ItemType->Name, "TTestItem");
+  EXPECT_EQ(ItemType->ClassType, TTestItem::StaticClassInfo());
+}
+
+TEST(ClassRegistry, ModulesDropTheirClasses) {
+  static const TClassInfo A = TClassBuilder<TTestItem>("TModuleA", nullptr).Build();
+  static const TClassInfo B = TClassBuilder<TTestItem>("TModuleB", nullptr).Build();
+  int Tag = 0;
+  TModuleTag Old = SetClassRegistrationModule(&Tag);
+  RegisterClass(&A);
+  SetClassRegistrationModule(Old);
+  RegisterClass(&B);
+  EXPECT_EQ(GetClass("TModuleA"), &A);
+  UnRegisterModuleClasses(&Tag);
+  EXPECT_EQ(GetClass("TModuleA"), nullptr);
+  EXPECT_EQ(GetClass("TModuleB"), &B);
+  UnRegisterClass(&B);
+}
+
 }  // namespace

@@ -7,6 +7,8 @@ if(QELHX_GUI)
       forms_test.cpp
       controls_test.cpp
       treeview_test.cpp
+      canvas_test.cpp
+      images_test.cpp
     LIBS qelhx_vcl Qt6::Widgets Qt6::Test
     LABELS gui)
 endif()

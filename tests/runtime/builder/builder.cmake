@@ -8,7 +8,7 @@ if(QELHX_GUI)
       rvetree_test.cpp
       rveform_test.cpp
       dialog_test.cpp
-    LIBS qelhx_builder Qt6::Widgets Qt6::Test
+    LIBS qelhx20_b6 Qt6::Widgets Qt6::Test
     LABELS gui)
   if(TARGET qel)
     qelhx_gtest(qel_builder_test

@@ -83,7 +83,7 @@ TEST_F(FormTest, EvaluateIsEnabledForTextOnlyWhileVisible) {
 }
 
 TEST_F(FormTest, EvaluateReportsTheSyntaxOfTheMemoText) {
-  struct Row { const char* Text; TMsgDlgType Type; Integer Message; };
+  struct Row { const char* Text; TMsgDlgType Type; TQelHxStringId Message; };
   const Row Rows[] = {{"apple AND pear", mtInformation, QelHx_CorrectTemplate},
                       {"a AND", mtError, QelHx_InCorrectTemplate},
                       {"a b", mtError, QelHx_InCorrectTemplate}};

@@ -103,19 +103,35 @@ TEST(RefineTest, ZeroByteEndsTheTextButNotTheStream) {
   EXPECT_EQ(Details.at(0).Positions.at(0).Position, 6);
 }
 
-TEST(RefineTest, NonAsciiLettersFoldInTextsOnly) {
+// Letters outside ASCII fold by the code page in a text and in a stream alike: the
+// word is found in the case it was typed in, and in the other.
+TEST(RefineTest, NonAsciiLettersFoldInTextsAndStreams) {
+  struct TCase {
+    TAnsiCodePage CodePage;
+    AnsiString Lower, Upper;
+  };
+  const TCase Cases[] = {{cpWindows1252, "caf\xE9", "CAF\xC9"},
+                         {cpUtf8, "caf\xC3\xA9", "CAF\xC3\x89"},
+                         {cpUtf8, "na\xC3\xAFve", "NA\xC3\x8FVE"}};
   const TAnsiCodePage Saved = GetAnsiCodePage();
-  SetAnsiCodePage(cpWindows1252);
-  TQelRefine Refine(nullptr);
-  Refine.SetTemplate("caf\xE9");           // lower-case e acute
-  const AnsiString Text = "CAF\xC9 caf\xE9";
-  EXPECT_TRUE(Refine.SearchTemplate(Text));
-  TMemoryStream Stream;
-  const AnsiString Lower = "caf\xE9";
-  Stream.Write(Lower.data(), Int64(Lower.size()));
-  TQelRefineDetail Details;
-  EXPECT_FALSE(Refine.SearchTemplateInStream(&Stream, Details))
-      << "stream bytes fold in ASCII only, so the lower-case form is not found";
+  for (const TCase& C : Cases) {
+    SetAnsiCodePage(C.CodePage);
+    for (const AnsiString& Typed : {C.Lower, C.Upper}) {
+      TQelRefine Refine(nullptr);
+      Refine.SetTemplate(Typed);
+      for (const AnsiString& Text : {C.Lower, C.Upper}) {
+        SCOPED_TRACE(Typed + " in " + Text);
+        EXPECT_TRUE(Refine.SearchTemplate("x " + Text));
+        TMemoryStream Stream;
+        Stream.Write(Text.data(), Int64(Text.size()));
+        TQelRefineDetail Details;
+        EXPECT_TRUE(Refine.SearchTemplateInStream(&Stream, Details));
+        Refine.SetMatchCase(true);
+        EXPECT_EQ(Refine.SearchTemplateInStream(&Stream, Details), Typed == Text);
+        Refine.SetMatchCase(false);
+      }
+    }
+  }
   SetAnsiCodePage(Saved);
 }
 

@@ -112,7 +112,7 @@ TEST(SearchBaseDlgComponentTest, OptionChangesReachTheOverrideAndDestructionDoes
 }
 
 TEST(SearchConstsTest, EveryTextUnderItsIdAndLocalisable) {
-  struct Row { Integer Id; const char* Text; };
+  struct Row { TQelHxStringId Id; const char* Text; };
   const Row Rows[] = {
       {QelHx_DBRefineDialogCloseButtonCaption, "Close"},
       {QelHx_RVEFormCaption, "Visual Search Builder"},

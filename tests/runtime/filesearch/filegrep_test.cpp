@@ -107,6 +107,7 @@ TEST(FileGrepStreamingTest, RoundTripKeepsEveryValue) {
   Source.SetThreadedSearch(false);
   Source.SetThreadPriority(tpHigher);
   Source.SetRecurseSubDirs(false);
+  Source.SetFollowLinks(false);
   Source.SearchOptions()->SetNearestLength(12);
   Source.SearchOptions()->SetMatchCase(true);
   Source.SearchOptions()->SetWholeWordsOnly(true);
@@ -133,6 +134,8 @@ TEST(FileGrepStreamingTest, RoundTripKeepsEveryValue) {
   EXPECT_FALSE(Copy->ThreadedSearch());
   EXPECT_EQ(Copy->ThreadPriority(), tpHigher);
   EXPECT_FALSE(Copy->RecurseSubDirs());
+  EXPECT_FALSE(Copy->FollowLinks());
+  EXPECT_NE(Text.find("FollowLinks = False"), AnsiString::npos);
   EXPECT_EQ(Copy->SearchOptions()->NearestLength(), 12);
   EXPECT_TRUE(Copy->Refine()->MatchCase()) << "the loaded options reach the refine component";
   EXPECT_TRUE(Copy->SearchOptions()->WholeWordsOnly());
@@ -161,6 +164,18 @@ TEST(FileGrepStreamingTest, LeapDaysAndMonthEndsReadBack) {
   }
 }
 
+// A form file written before FollowLinks existed loads with links followed, as then.
+TEST(FileGrepStreamingTest, FormFileWithoutFollowLinksFollowsThem) {
+  const AnsiString Text =
+      "object Grep1: TQelSearchFileGrep\n  Dirs = '/tmp'\n  RecurseSubDirs = False\nend\n";
+  std::unique_ptr<TComponent> Read(ReadComponentResText(Text, nullptr));
+  auto* Copy = dynamic_cast<TQelSearchFileGrep*>(Read.get());
+  ASSERT_NE(Copy, nullptr);
+  EXPECT_TRUE(Copy->FollowLinks());
+  EXPECT_FALSE(Copy->RecurseSubDirs());
+  EXPECT_EQ(Copy->Dirs(), "/tmp");
+}
+
 TEST(FileGrepStreamingTest, ImpossibleDateInFormFileIsAReadError) {
   const AnsiString Text =
       "object Grep1: TQelSearchFileGrep\n  ModifiedAfter.Day = 30\n  ModifiedAfter.Month = 2\nend\n";
@@ -172,7 +187,7 @@ TEST(FileGrepStreamingTest, PublishedInOrder) {
       "Name", "Tag", "About", "InternalFoundList", "ResultValues", "AccessedAfter",
       "AccessedBefore", "Attributes", "CheckDates", "CreatedAfter", "CreatedBefore", "Dirs",
       "FileMasks", "MinSize", "MaxSize", "ModifiedAfter", "ModifiedBefore", "ThreadedSearch",
-      "ThreadPriority", "RecurseSubDirs", "OnFinished", "OnCancel", "OnFound", "OnDirChange",
+      "ThreadPriority", "RecurseSubDirs", "FollowLinks", "OnFinished", "OnCancel", "OnFound", "OnDirChange",
       "OnEnd", "OnFileChange", "OnFileError", "SearchOptions", "SearchString",
       "DlgBuilderOptions", "OnDlgHelpClick", "OnDlgCustomize"};
   TQelSearchFileGrep Grep(nullptr);

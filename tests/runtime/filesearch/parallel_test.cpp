@@ -5,12 +5,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 #include "filesearch/Qelsearchfilegrep.h"
 #include "filesearch/content_search.h"
 #include "filesearch/parallel_content.h"
 #include "runtime/filesearch/parallel_support.h"
+#include "rtl/CodePage.h"
 
 namespace {
 
@@ -203,3 +206,112 @@ TEST(ParallelContent, CancelDropsPendingAndKeepsWorking) {
 }
 
 }  // namespace
+
+namespace {
+
+// Letters outside ASCII in their two cases, as the code page spells them.
+struct TLetterCases {
+  std::string Lower, Upper;
+};
+
+// Words of ASCII letters and the digits 1 to 5, each digit standing for a letter of
+// Letters; every letter of a word comes out in either case.
+std::string RandomCase(std::mt19937& Rng, const std::string& Word,
+                       const std::vector<TLetterCases>& Letters) {
+  std::string S;
+  for (char C : Word) {
+    const bool Up = Rng() % 2;
+    if (C >= '1' && C <= '5') S += Up ? Letters[C - '1'].Upper : Letters[C - '1'].Lower;
+    else S += Up ? char(C - 32) : C;
+  }
+  return S;
+}
+
+}  // namespace
+
+// Every way of searching gives one answer for texts with letters outside ASCII in
+// both cases: the text upper-cased as a whole (SearchTemplateEx), the stream search,
+// the file search's content test, and the file search with one worker or several.
+// In UTF-8 a character is folded only where its capital has as many bytes (y with
+// diaeresis has a capital with another lead byte, sharp s has none of the same length).
+TEST(ContentSearcher, EveryModeAgreesOnLettersOutsideAscii) {
+  const std::vector<TLetterCases> Utf8Letters = {{"\xC3\xA9", "\xC3\x89"}, {"\xC3\xAF", "\xC3\x8F"},
+                                                 {"\xC3\xBF", "\xC5\xB8"}, {"\xD0\xB0", "\xD0\x90"},
+                                                 {"\xC3\x9F", "\xC3\x9F"}};
+  // (The scanner takes only bytes from 192 on for letters in Windows-1252, so the y
+  // with diaeresis, whose capital is 0x9F, would make expressions invalid; the
+  // division sign has no case, but the multiplication sign differs from it by the bit
+  // that tells other capitals from small letters.)
+  const std::vector<TLetterCases> Latin1Letters = {{"\xE9", "\xC9"}, {"\xEF", "\xCF"}, {"\xF7", "\xF7"},
+                                                   {"\xF8", "\xD8"}, {"\xDF", "\xDF"}};
+  const char* const Words[] = {"caf1", "na2ve", "3es", "1t1", "4r5", "s4a", "cafe", "fac1", "5"};
+  const char* const Forms[] = {"W", "W AND W", "W OR W", "W NEAR W", "NOT W", "W AND NOT W",
+                               "W*", "\"W W\"", "?W"};
+  const TAnsiCodePage Saved = GetAnsiCodePage();
+  std::mt19937 Rng(1224);
+  for (TAnsiCodePage CodePage : {cpUtf8, cpWindows1252}) {
+    SetAnsiCodePage(CodePage);
+    const auto& Letters = CodePage == cpUtf8 ? Utf8Letters : Latin1Letters;
+    for (int Round = 0; Round < 40; ++Round) {
+      SCOPED_TRACE(CodePageName(CodePage) + " round " + std::to_string(Round));
+      TScratch Scratch;
+      std::vector<std::string> Texts, Files;
+      for (int F = 0; F < 8; ++F) {
+        std::string T;
+        for (int I = 1 + int(Rng() % 12); I > 0; --I)
+          T += RandomCase(Rng, Words[Rng() % std::size(Words)], Letters) + " ,\n"[Rng() % 3];
+        // One file read in blocks, the words at its end.
+        if (F == 0) T = std::string(std::size_t(TQelContentSearcher::WholeFileLimit) + 5, 'x') + " " + T;
+        Texts.push_back(T);
+        Files.push_back(Scratch.File("f" + std::to_string(F) + ".txt", T));
+      }
+      for (int E = 0; E < 12; ++E) {
+        std::string Expression = Forms[Rng() % std::size(Forms)];
+        for (std::size_t At; (At = Expression.find('W')) != std::string::npos;)
+          Expression.replace(At, 1, RandomCase(Rng, Words[Rng() % std::size(Words)], Letters));
+        const TOptions O{Rng() % 4 == 0, Rng() % 3 == 0, 5};
+        SCOPED_TRACE(Expression + (O.MatchCase ? " case" : "") + (O.WholeWords ? " words" : ""));
+        TQelRefine Refine(nullptr);
+        Refine.SetMatchCase(O.MatchCase);
+        Refine.SetWholeWordsOnly(O.WholeWords);
+        Refine.SetNearestLength(O.Near);
+        Refine.SetTemplate(Expression);
+        ASSERT_TRUE(Refine.ParseTemplate(Expression));
+        TQelContentCompiler Compiler;
+        TQelContentSearcher Searcher;
+        std::vector<std::string> Expected;
+        for (std::size_t F = 0; F < Files.size(); ++F) {
+          TQelRefineDetail InText, InStream;
+          const bool Matched = Refine.SearchTemplateEx(Texts[F], InText);
+          TFileStream Stream(Files[F], fmOpenRead);
+          ASSERT_EQ(Refine.SearchTemplateInStream(&Stream, InStream), Matched) << Texts[F];
+          ASSERT_EQ(InStream.size(), InText.size());
+          for (std::size_t W = 0; W < InText.size(); ++W) {
+            ASSERT_EQ(InStream[W].Positions.size(), InText[W].Positions.size()) << Texts[F];
+            for (std::size_t P = 0; P < InText[W].Positions.size(); ++P)
+              ASSERT_EQ(InStream[W].Positions[P].Position, InText[W].Positions[P].Position);
+          }
+          const TQelContentResult R = Searcher.Search(Files[F], Compiler.Current(&Refine));
+          ASSERT_EQ(R.Verdict, Matched ? cvMatch : cvNoMatch) << Texts[F];
+          if (Matched) Expected.push_back(Files[F]);
+        }
+        for (Integer Workers : {1, 4}) {
+          TQelSearchFileGrep Grep(nullptr);
+          Grep.SearchOptions()->SetMatchCase(O.MatchCase);
+          Grep.SearchOptions()->SetWholeWordsOnly(O.WholeWords);
+          Grep.SearchOptions()->SetNearestLength(O.Near);
+          Grep.SetThreadedSearch(false);
+          Grep.SetWorkers(Workers);
+          Grep.SetDirs(Scratch.Dir());
+          Grep.SetFileMasks("*.txt");
+          Grep.SetSearchString(Expression);
+          Grep.Execute();
+          std::vector<std::string> Found = Grep.FoundList()->Items();
+          std::sort(Found.begin(), Found.end());
+          ASSERT_EQ(Found, Expected) << "workers " << Workers;
+        }
+      }
+    }
+  }
+  SetAnsiCodePage(Saved);
+}

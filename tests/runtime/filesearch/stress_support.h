@@ -83,9 +83,9 @@ public:
     for (const auto& Entry : fs::recursive_directory_iterator(FRoot))
       if (!Entry.is_symlink()) chmod(Entry.path().c_str(), Entry.is_directory() ? 0755 : 0644);
   }
-  // chmod 000; restored before the tree goes.
-  void Lock(const std::string& Rel) {
-    chmod(Path(Rel).c_str(), 0);
+  // chmod 000 (or Mode); restored before the tree goes.
+  void Lock(const std::string& Rel, mode_t Mode = 0) {
+    chmod(Path(Rel).c_str(), Mode);
     FLocked.push_back(Path(Rel));
   }
 
@@ -105,7 +105,10 @@ struct TRecorder {
   int Finished = 0, Cancels = 0, Ends = 0, Dirs = 0;
 
   std::string Rel(const AnsiString& P) const { return P.rfind(Root, 0) == 0 ? P.substr(Root.size()) : P; }
-  static std::string BaseName(const AnsiString& P) { return fs::path(P).filename().string(); }
+  // A folder's name too: its path comes with a trailing delimiter.
+  static std::string BaseName(const AnsiString& P) {
+    return fs::path(!P.empty() && P.back() == '/' ? P.substr(0, P.size() - 1) : P).filename().string();
+  }
 
   // Binds every event; the hooks below, when set, run after the recording.
   void Attach(TQelSearchFileGrep& Grep) {

@@ -70,11 +70,12 @@ TPlan Build(const TStressTree& T) {
   Plan.Exact["empty.txt"] = 0;
   T.Sparse("odd/sparse.txt", "fox\n", SparseSize);
   Plan.Exact["sparse.txt"] = 0;  // above MaxSize
-  T.Socket("odd/sock.txt");
+  T.Socket("odd/sock.txt");  // no regular file: no contents to test, and no error
+  Plan.Exact["sock.txt"] = 0;
   T.Link(T.Path("odd/nowhere"), "odd/dangling.txt");
   T.Link("loop2.txt", "odd/loop1.txt");
   T.Link("loop1.txt", "odd/loop2.txt");
-  for (const char* Name : {"sock.txt", "dangling.txt", "loop1.txt", "loop2.txt"}) {
+  for (const char* Name : {"dangling.txt", "loop1.txt", "loop2.txt"}) {
     Plan.Exact[Name] = 0;
     Plan.Errors[Name] = 1;
   }
@@ -267,9 +268,9 @@ TEST(FileSearchStressTest, SizesAroundFourGiB) {
   }
 }
 
-// Files and folders that the user may not read: the file goes to OnFileError, the
-// folder's contents are not listed, and everything readable is still found. The
-// superuser reads anything, so then the walk runs as an unprivileged user.
+// Files and folders that the user may not read go to OnFileError, and everything
+// readable is still found. The superuser reads anything, so then the walk runs as an
+// unprivileged user.
 TEST(FileSearchStressTest, LockedEntriesAsAnUnprivilegedUser) {
   TStressTree T;
   T.File("ok.txt", "fox");
@@ -309,7 +310,9 @@ TEST(FileSearchStressTest, LockedEntriesAsAnUnprivilegedUser) {
   };
   const std::optional<std::string> Out = RunUnprivileged(Body);
   if (!Out) GTEST_SKIP() << "running as the superuser, who reads locked entries, and cannot become user 65534";
-  const std::string Each = " ok.txt sub/after.txt sub/deep.txt error locked.txt x1 / finished 1 cancel 0 end 1 idle\n";
+  const std::string Each =
+      " ok.txt sub/after.txt sub/deep.txt error locked.txt x1 error lockeddir x1 error lockeddir2 x1"
+      " / finished 1 cancel 0 end 1 idle\n";
   EXPECT_EQ(*Out, "direct:" + Each + "threaded:" + Each);
 }
 

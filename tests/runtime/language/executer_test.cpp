@@ -231,12 +231,16 @@ TEST(Executer, ReadsTheTextOncePerWord) {
 
 TEST(Executer, RandomProgramsMatchReference) {
   std::mt19937 Rng(4242);
-  const char* const Words[] = {"a", "ab", "A", "B", "b a", "a*", "?b", "*", "A?", "*B", ""};
+  // With the bytes of e acute (C3 A9) and E acute (C3 89) in UTF-8, which are A tilde,
+  // the copyright sign and the per mille sign in Windows-1252, and E9, C9 there.
+  const char* const Words[] = {"a", "ab", "A", "B", "b a", "a*", "?b", "*", "A?", "*B", "",
+                               "\xC3\x89", "A\xC3\x89", "\xC9*", "\x89"};
+  const AnsiString Bytes = "aAbB .\xA6\xC3\xA9\x89\xE9\xC9";
   const TAnsiCodePage Saved = GetAnsiCodePage();
   for (int Round = 0; Round < 3000; ++Round) {
     SetAnsiCodePage(Round % 2 ? cpUtf8 : cpWindows1252);
     AnsiString Text;
-    for (std::size_t I = Rng() % 24; I > 0; --I) Text += "aAbB .\xA6"[Rng() % 7];
+    for (std::size_t I = Rng() % 24; I > 0; --I) Text += Bytes[Rng() % Bytes.size()];
     TSegment P = RandomProgram(Rng, Words, 9);
     TOptions O{bool(Rng() % 2), bool(Rng() % 2), Integer(Rng() % 6)};
     TRun Ref = RunReference(P, Text, O);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <random>
+#include <vector>
 #include "matching/Qelstrsupp.h"
 #include "rtl/Application.h"
 #include "matching/byte_window.h"
@@ -74,6 +75,38 @@ TEST_P(FindInStreamTest, RandomTextsMatchReference) {
     AnsiString Word = RandomText(Rng, WordBytes, 1 + Rng() % 4);
     if (Round % 8 == 0) Word = AnsiString(1, '\1');
     bool MatchCase = Rng() % 2, Cross = Rng() % 2;
+    CheckAgainstReference(Text, Word, MatchCase, Cross);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Texts of letters outside ASCII, whose folding the code page decides: in UTF-8 whole
+// characters fold (and a stray byte of one does not), so a byte's fold depends on its
+// neighbours; in Windows-1252 each byte folds alone.
+AnsiString RandomPieces(std::mt19937& Rng, const std::vector<AnsiString>& Pieces, std::size_t Count) {
+  AnsiString S;
+  for (std::size_t I = 0; I < Count; ++I) S += Pieces[Rng() % Pieces.size()];
+  return S;
+}
+
+TEST_P(FindInStreamTest, RandomNonAsciiTextsMatchReference) {
+  const bool Utf8 = std::get<0>(GetParam()) == cpUtf8;
+  // UTF-8: e and E acute, y diaeresis (its capital has another lead byte), Cyrillic
+  // a and A, a capital with no small letter in the text, and lone bytes of them.
+  // Windows-1252: e, y, s caron and their capitals, the multiplication sign.
+  const std::vector<AnsiString> Pieces =
+      Utf8 ? std::vector<AnsiString>{"\xC3\xA9", "\xC3\x89", "\xC3\xBF", "\xC5\xB8", "\xD0\xB0",
+                                     "\xD0\x90", "\xC3", "\xA9", "\x89", "\xB8", "e", "E", " "}
+           : std::vector<AnsiString>{"\xE9", "\xC9", "\xFF", "\x9F", "\x9A", "\x8A", "\xD7",
+                                     "\xF7", "e", "E", " "};
+  std::mt19937 Rng(20261224);
+  for (int Round = 0; Round < 500; ++Round) {
+    const AnsiString Text = RandomPieces(Rng, Pieces, Rng() % (Round % 4 ? 12 : 80));
+    AnsiString Word = RandomPieces(Rng, Pieces, 1 + Rng() % 3);
+    const bool MatchCase = Round % 5 == 0, Cross = Rng() % 2;
+    // Mostly the word as a case-insensitive search gets it: upper-cased first.
+    if (!MatchCase && Round % 3) Word = QelHxWUpperCase(Word);
+    if (Word.empty()) continue;
     CheckAgainstReference(Text, Word, MatchCase, Cross);
     if (HasFatalFailure()) return;
   }

@@ -5,12 +5,25 @@
 #include <algorithm>
 #include <cstring>
 #include "matching/Qelstrsupp.h"
+#include "rtl/CodePage.h"
 
 namespace {
 Byte ReadByte(TStream* S) {
   Byte C = 0;
   S->ReadBuffer(&C, 1);
   return C;
+}
+
+// The whole stream as the current code page upper-cases it (zero bytes included);
+// the stream's position is kept. A search that ignores case compares these bytes.
+AnsiString FoldedContents(TStream* S) {
+  const Int64 At = S->Position();
+  AnsiString Bytes(std::size_t(S->Size()), '\0');
+  S->Seek(0, soBeginning);
+  if (!Bytes.empty()) S->ReadBuffer(Bytes.data(), Int64(Bytes.size()));
+  S->Seek(At, soBeginning);
+  AnsiUpperCaseBuffer(Bytes.data(), Bytes.size(), GetAnsiCodePage());
+  return Bytes;
 }
 
 struct TToken {
@@ -21,6 +34,7 @@ const AnsiString Bound(1, '\1');
 
 struct TReferenceWildcard {
   bool MatchCase;
+  AnsiString Folded;        // the text upper-cased, when case does not matter
   std::size_t EndBoundary;  // index of the trailing boundary token, or npos
   bool AtTextEnd = false;   // that token matched the end of the text, not a separator
 
@@ -60,10 +74,11 @@ struct TReferenceWildcard {
       for (char L : Tok.Text) {
         bool Equal = false;
         if (S->Position() < Size) {
+          const Int64 At = S->Position();
           Byte C = ReadByte(S);
           if (Tok.Text == Bound) Equal = QelHxIsSpace(C) || C == Byte(L);
           else if (MatchCase) Equal = C == Byte(L);
-          else Equal = QelHxUpperChar(C) == QelHxUpperChar(Byte(L));
+          else Equal = Byte(Folded[std::size_t(At)]) == QelHxUpperChar(Byte(L));
         }
         if (!Equal) {
           S->Seek(Start, soBeginning);
@@ -95,10 +110,13 @@ Integer ReferenceFindInStream(TStream* S, const AnsiString& Text, bool MatchCase
   Int64 Start = S->Position();
   const Int64 Size = S->Size();
   const bool SeparatorMode = Text == Bound;
+  const AnsiString Folded = MatchCase || SeparatorMode ? AnsiString() : FoldedContents(S);
   std::size_t I = 0;
   while (S->Position() < Size) {
-    Byte C = ReadByte(S);
-    if (!SeparatorMode && !MatchCase) C = QelHxUpperChar(C);
+    const Int64 At = S->Position();
+    const Byte Raw = ReadByte(S);
+    // Folding never makes a separator or unmakes one, so either byte can be tested.
+    const Byte C = Folded.empty() ? Raw : Byte(Folded[std::size_t(At)]);
     if (Byte(Text[I]) == C || (SeparatorMode && QelHxIsSpace(C))) {
       ++I;
     } else {
@@ -134,7 +152,8 @@ Integer ReferenceFindWildcard(const AnsiString& Pattern, TStream* Stream, AnsiSt
   }
   if (!Literal.empty()) Tokens.push_back({Literal, 0});
   if (WholeWord) Tokens.push_back({Bound, 0});
-  TReferenceWildcard W{MatchCase, WholeWord ? Tokens.size() - 1 : AnsiString::npos};
+  TReferenceWildcard W{MatchCase, MatchCase ? AnsiString() : FoldedContents(Stream),
+                       WholeWord ? Tokens.size() - 1 : AnsiString::npos};
   Int64 EndPos = 0, R = -1;
   // At the start of the text the leading boundary needs no separator.
   if (Stream->Position() == 0 && Stream->Size() > 0) {

@@ -5,7 +5,9 @@
 #include <vector>
 #include "rtl/Streams.h"
 
-// The stream search, one byte per Read through the stream interface.
+// The stream search, one byte per Read through the stream interface. Without match
+// case it compares the bytes of the whole text upper-cased by the current code page,
+// as a text is upper-cased before it is searched.
 Integer ReferenceFindInStream(TStream* Stream, const AnsiString& Text, bool MatchCase,
                               bool CrossSeparators);
 

@@ -113,8 +113,10 @@ TEST(FindWildcard, MessageResource) {
 TEST(FindWildcard, RandomPatternsMatchReference) {
   const TAnsiCodePage Saved = GetAnsiCodePage();
   std::mt19937 Rng(1312);
-  const AnsiString TextBytes = "aAbB .\xA6";
-  const AnsiString PatternBytes = "AaB*?*. ";
+  // With bytes of e acute and E acute in both code pages (C3 A9, C3 89 in UTF-8; E9,
+  // C9 in Windows-1252), which fold by the code page, in UTF-8 only as whole characters.
+  const AnsiString TextBytes = "aAbB .\xA6\xC3\xA9\x89\xE9\xC9";
+  const AnsiString PatternBytes = "AaB*?*. \xC3\x89\xC9";
   for (int Round = 0; Round < 3000; ++Round) {
     SetAnsiCodePage(Round % 2 ? cpUtf8 : cpWindows1252);
     AnsiString Text, Pattern;

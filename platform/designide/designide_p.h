@@ -1,0 +1,16 @@
+// Internal to platform/designide; include DesignIntf.h or DesignPackages.h.
+// What the package loader and the registries share: the module that registrations
+// belong to, and dropping a module's registrations.
+#pragma once
+#include "rtl/System.h"
+
+namespace designide_detail {
+using TModule = const void*;
+// The module registrations are recorded for now (null: the host's own).
+TModule CurrentModule();
+TModule SetCurrentModule(TModule Module);  // returns the previous one
+void DropModuleEditors(TModule Module);
+void DropModuleCategories(TModule Module);
+// Editors alive that registrations of Module made.
+Integer LiveEditors(TModule Module);
+}  // namespace designide_detail
