@@ -337,6 +337,8 @@ int RunFind(const TFindSettings& S) {
   if (GInterrupted) return kExitInterrupted;
   // As grep and rg do: whatever was found, a search that could not read everything
   // says so.
+  // As grep -q: a hit answers the question, whatever could not be read on the way.
+  if (Output.Mode() == TOutputMode::Quiet && Progress.Hits > 0) return kExitMatch;
   if (Errors > 0) return kExitError;
   return Progress.Hits > 0 ? kExitMatch : kExitNoMatch;
 }

@@ -376,6 +376,12 @@ TEST_F(QelGrepOutputTest, ListsQuietAndSorting) {
     EXPECT_EQ(R.Out, "");
     EXPECT_EQ(Qel({"grep", Quiet, "unicorn", L}).Code, 1);
   }
+  // A hit answers -q even when a file could not be read (which is still reported).
+  Write("u/good.txt", "fox");
+  fs::create_symlink(Dir + "/u/nowhere", Dir + "/u/bad.txt");
+  EXPECT_EQ(Qel({"grep", "fox", Dir + "/u"}).Code, 2);
+  EXPECT_EQ(Qel({"grep", "-q", "-j", "1", "fox", Dir + "/u"}).Code, 0);
+  EXPECT_EQ(Qel({"grep", "-q", "unicorn", Dir + "/u"}).Code, 2);
   Write("s/b_big.txt", "fox fox fox fox");
   Write("s/a_small.txt", "fox");
   Write("s/sub/c_mid.txt", "fox fox");
