@@ -87,7 +87,7 @@ const char* const kFindFooter =
     "-c over -n and -o.\n"
     "Directories, files and entries that cannot be read are reported on standard error and\n"
     "skipped. Exit 0 when something was found, 1 when nothing was, 2 on bad input or when\n"
-    "something could not be read (also when something was found).\n";
+    "something could not be read (also when something was found, except after a hit of -q).\n";
 
 volatile std::sig_atomic_t GInterrupted = 0;
 
