@@ -369,7 +369,21 @@ void WriteFile(const fs::path& Path, const std::string& Bytes, std::int64_t MTim
 
 struct TCounts {
   std::int64_t Bytes = 0, Binary = 0, Exact = 0, AnyCase = 0, Whole = 0, And = 0, AndNot = 0, Near = 0, Mask = 0;
+  std::int64_t ExactLines = 0;  // lines holding the first word, case-sensitive (grep -n's count)
 };
+
+// The lines of Text that hold Word, counted on the bytes written: planted words may
+// share a line, so the plan alone does not tell.
+std::int64_t LinesWith(const std::string& Text, std::string_view Word) {
+  std::int64_t Lines = 0;
+  std::size_t LastLine = std::string::npos;
+  for (std::size_t At = Text.find(Word); At != std::string::npos; At = Text.find(Word, At + 1)) {
+    const std::size_t Start = At == 0 ? 0 : Text.rfind('\n', At - 1) + 1;  // npos + 1 is 0
+    if (Start != LastLine) ++Lines;
+    LastLine = Start;
+  }
+  return Lines;
+}
 
 void Count(TCounts& C, const TFilePlan& P) {
   const TPlant W = P.Plant;
@@ -393,7 +407,7 @@ void WriteManifest(const TSettings& S, const TCounts& C, std::size_t Dirs) {
     << "\nmask_min_size=" << kMaskMinSize << "\nmask_after=" << kMaskYear << "-01-01"
     << "\nexpect_case=" << C.Exact << "\nexpect_nocase=" << C.AnyCase << "\nexpect_words=" << C.Whole
     << "\nexpect_and=" << C.And << "\nexpect_andnot=" << C.AndNot << "\nexpect_near=" << C.Near
-    << "\nexpect_mask=" << C.Mask << "\n";
+    << "\nexpect_mask=" << C.Mask << "\nexpect_case_lines=" << C.ExactLines << "\n";
   if (!M) throw std::runtime_error("cannot write the manifest");
 }
 
@@ -411,6 +425,7 @@ void Generate(const TSettings& S) {
     Plant(Bytes, Rng, P.Plant);
     WriteFile(Root / Tree.Dirs[std::size_t(P.Dir)] / P.Name, Bytes, P.MTime);
     Count(Counts, P);
+    if (!P.Binary) Counts.ExactLines += LinesWith(Bytes, kWordA);
   }
   WriteManifest(S, Counts, Tree.Dirs.size());
 }

@@ -23,7 +23,7 @@ dirs=${BENCH_DIRS:-400}
 runs=${BENCH_RUNS:-5}
 warmup=${BENCH_WARMUP:-1}
 limit=${BENCH_TIMEOUT:-300}
-cases=${BENCH_CASES:-1 2 3 4 5 6 7}
+cases=${BENCH_CASES:-1 2 3 4 5 6 7 8}
 out=${BENCH_OUT:-$repo/docs/performance.md}
 qel=$build/bin/qel
 cores=$(nproc 2>/dev/null || echo 1)
@@ -131,6 +131,13 @@ define_cases() {
   add_row 6 rg "rg -l -U '$rx' tree"
   add_row 6 ugrep "ugrep -rl '$rx' tree"
 
+  title[8]="matching lines of one rare word (--lines, -n), case-sensitive"; expect[8]=$(manifest expect_case_lines)
+  unit[8]="Lines"
+  add_qel_rows 8 grep "--lines --match-case $a tree"
+  add_row 8 grep "grep -rnF $a tree"
+  add_row 8 "rg -j1" "rg -j1 -n -F $a tree"
+  add_row 8 rg "rg -n -F $a tree"
+
   title[7]="mask *.$m, size > $s bytes, modified after $d"; expect[7]=$(manifest expect_mask)
   add_qel_rows 7 find "-m '*.$m' --min-size $((s + 1)) --modified-after $d tree"
   add_row 7 find "find tree -type f -name '*.$m' -size +${s}c -newermt $d"
@@ -196,7 +203,7 @@ case_table() {
   done
   echo "### ($c) ${title[$c]}"
   echo
-  echo "Files planted: ${expect[$c]}."
+  echo "${unit[$c]:-Files} planted: ${expect[$c]}."
   echo
   if [ "$par" = 1 ]; then
     echo "| Tool | Command | Median (s) | qel / tool | qel -j$cores / tool | Peak RSS (MiB) | Files | Note |"
@@ -246,7 +253,8 @@ report() {
   echo "- NEAR counts the distance from word start to word start (less than $(manifest near_distance) bytes);" \
        "with two words of ${#word_a} bytes the regexes allow a gap of up to $(manifest near_regex_gap) bytes," \
        "which selects the same files."
-  echo "- \"Files\" is the number of paths the command printed; a note flags a count other than the one planted."
+  echo "- \"Files\" is the number of lines the command printed (paths; for (8), matching lines); a note flags a count" \
+       "other than the one planted. Case (8) prints the lines with \`qel grep --lines\` as \`grep -rn\` and \`rg -n\` do."
   echo
   for c in $cases; do case_table "$c"; done
   # What limits a target that the tables show as missed, written by hand.
@@ -258,7 +266,7 @@ main() {
   ensure_corpus
   cd "$corpus"
   warm_cache
-  declare -gA title expect
+  declare -gA title expect unit
   declare -ga row_case row_label row_cmd r_hits r_rss r_median r_note
   define_cases
   [ -x "$qel" ] || say "$qel is not built: its rows are skipped"

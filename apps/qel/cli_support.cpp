@@ -54,6 +54,24 @@ std::string InvalidExpressionMessage(const std::string& Expression, const TStrin
   return "invalid search expression " + Quote(Expression) + ": " + AnsiToUtf8(Why);
 }
 
+std::string SyntaxErrorDetail(const TQelHxSyntaxError& Error) {
+  if (!Error.Failed) return {};
+  std::string Out;
+  const std::string Text = AnsiToUtf8(Error.Message);
+  for (std::size_t From = 0; From < Text.size();) {
+    std::size_t End = Text.find('\n', From);
+    if (End == std::string::npos) End = Text.size();
+    Out += "  " + Text.substr(From, End - From) + "\n";
+    From = End + 1;
+  }
+  return Out;
+}
+
+TExpressionError ExpressionError(const std::string& Expression, const TQelRefine& Refine) {
+  return TExpressionError(InvalidExpressionMessage(Expression, Refine.CompileLog()),
+                          SyntaxErrorDetail(Refine.SyntaxError()));
+}
+
 Int64 ParseSize(const std::string& Option, const std::string& Text) {
   const auto Fail = [&] {
     return TUsageError(Option + ": " + Quote(Text) +

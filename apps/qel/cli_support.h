@@ -6,6 +6,7 @@
 #include <string>
 #include "rtl/CodePage.h"
 #include "rtl/StringList.h"
+#include "components/Qelrefineunit.h"
 
 // Exit codes of every command.
 enum : int { kExitMatch = 0, kExitNoMatch = 1, kExitError = 2, kExitInterrupted = 130 };
@@ -38,9 +39,25 @@ void ApplyCodePage(const std::string& Name);
 // Quotes a byte string for a message line: 'text', with control bytes escaped.
 std::string Quote(const AnsiString& Bytes);
 
+// A rejected expression: the one line of bad input, and below it where and why (the
+// expression's line, a caret under the token, the line and column and a hint), which
+// main prints after the line.
+class TExpressionError : public TUsageError {
+public:
+  TExpressionError(const std::string& Line, std::string Detail) : TUsageError(Line), FDetail(std::move(Detail)) {}
+  const std::string& Detail() const { return FDetail; }  // lines, each ending in a line end
+
+private:
+  std::string FDetail;
+};
+
 // The message of a rejected expression: "invalid search expression 'EXPR': " and the
 // first line of its compile log ("syntax error" when the log is empty).
 std::string InvalidExpressionMessage(const std::string& Expression, const TStrings* CompileLog);
+// The detail below that line: Error's message in UTF-8, each line indented by two blanks.
+std::string SyntaxErrorDetail(const TQelHxSyntaxError& Error);
+// The error to raise for an expression the refine component refused in its last compile.
+TExpressionError ExpressionError(const std::string& Expression, const TQelRefine& Refine);
 
 // "1234", "10k", "3M", "2G" (powers of 1024).
 Int64 ParseSize(const std::string& Option, const std::string& Text);

@@ -32,7 +32,11 @@ CLI::App* AddCompileCommand(CLI::App& App, TCompileSettings& S) {
   Cmd->footer(
       "Prints {\"ok\": bool, \"program\": [cells], \"log\": [lines]}: the program in postfix\n"
       "order (0 word, 1 AND, 2 OR, 3 NEAR, 4 NOT, each 0 followed by its word) and the\n"
-      "compiler's message lines. Exit 0 when the expression compiles, 1 when not.\n\n"
+      "compiler's message lines; on a syntax error also \"error\": {\"line\", \"column\",\n"
+      "\"offset\", \"token\", \"hint\"}: where the expression went wrong (line and column from\n"
+      "1, in characters; offset in bytes from 0; token as written, empty at the end) and why.\n"
+      "Exit 0 when the expression compiles, 1 when not (the error is also shown on\n"
+      "standard error, with a caret under the token).\n\n"
       "Example:\n  qel compile '(fox OR hound) AND NOT cat'\n");
   return Cmd;
 }
@@ -49,8 +53,13 @@ int RunCompile(const TCompileSettings& S) {
   for (Integer I = 0; I < Program->Count(); ++I) Out["program"].push_back(CellToJson(Program->GetCode(I)));
   Out["log"] = nlohmann::ordered_json::array();
   for (const AnsiString& Line : Refine.CompileLog()->Items()) Out["log"].push_back(AnsiToUtf8(Line));
+  if (const TQelHxSyntaxError& Error = Refine.SyntaxError(); Error.Failed)
+    Out["error"] = {{"line", Error.Line}, {"column", Error.Column}, {"offset", Error.Offset},
+                    {"token", AnsiToUtf8(Error.Token)}, {"hint", AnsiToUtf8(Error.Hint)}};
   std::cout << Out.dump() << '\n';
   FlushOutput();  // a failed write is the one error to report
-  if (!Ok) std::cerr << "qel: " << InvalidExpressionMessage(S.Expression, Refine.CompileLog()) << '\n';
+  if (!Ok)
+    std::cerr << "qel: " << InvalidExpressionMessage(S.Expression, Refine.CompileLog()) << '\n'
+              << SyntaxErrorDetail(Refine.SyntaxError());
   return Ok ? kExitMatch : kExitNoMatch;
 }

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include "cli_support.h"
 #include "commands.h"
+#include "grep_output.h"
 #include "filesearch/Qelsearchfilegrep.h"
 #include "rtl/Application.h"
 
@@ -51,13 +52,15 @@ void AddSearchOptions(CLI::App* Cmd, TFindSettings& S, const CLI::Option* Expr) 
                   "Test file contents on N threads (default: one per core); the hits come in "
                   "the same order for every N, and 1 tests each file as the walk meets it")
       ->check(CLI::Range(1, 1024));
-  Cmd->add_flag("--json", S.Json, "One JSON object per hit instead of its path");
+  Cmd->add_flag("--json", S.Json, "One JSON object per hit instead of its path (with -n or -c, its matches or counts)");
   CLI::Option* On = Cmd->add_flag("--progress", S.ProgressOn,
                                   "Show directories and files examined and hits on one updating "
                                   "line of standard error (default: when it is a terminal)");
   CLI::Option* Off = Cmd->add_flag("--no-progress", S.ProgressOff, "Never show the progress line");
   Cmd->add_option("--code-page", S.CodePage, "Code page of the expression and the files: utf8 or 1252");
+  AddOutputOptions(Cmd, S);
   Cmd->callback([Cmd, &S, Expr, On, Off] {
+    ResolveOutputOptions(Cmd, S);
     S.HaveExpression = Expr == nullptr || Expr->count() > 0;
     // --progress and --no-progress: the last one given wins, as for every other option.
     const std::vector<CLI::Option*>& Order = Cmd->parse_order();
@@ -75,9 +78,16 @@ const char* const kFindFooter =
     "in the order found: its path, or with --json {\"path\", \"dir\", \"name\", \"size\",\n"
     "\"attributes\", \"created\", \"accessed\", \"modified\"}, the dates local ISO 8601 times\n"
     "with their UTC offset (2024-05-01T10:12:30+02:00). An empty or blank EXPR is refused.\n"
+    "With an expression, -n prints PATH:LINE:TEXT for each line that holds an accepted\n"
+    "occurrence (an occurrence of a word that takes part in the match: words under NOT\n"
+    "never, of a NEAR only the pairs); -o prints the matched bytes, -c PATH:N, the count of\n"
+    "those occurrences; --json then adds \"matches\" [{\"line\", \"column\", \"offset\",\n"
+    "\"text\", \"word\"}] or \"count\" and \"words\" [{\"word\", \"count\"}]. Of the output modes\n"
+    "-q wins over -l and --files-without-match (the last given counts), those over -c, and\n"
+    "-c over -n and -o.\n"
     "Directories, files and entries that cannot be read are reported on standard error and\n"
     "skipped. Exit 0 when something was found, 1 when nothing was, 2 on bad input or when\n"
-    "something could not be read (also when something was found).\n";
+    "something could not be read (also when something was found, except after a hit of -q).\n";
 
 volatile std::sig_atomic_t GInterrupted = 0;
 
@@ -111,7 +121,8 @@ std::string Join(const std::vector<std::string>& Parts) {
 }
 
 // Validates every option and sets up the component; TUsageError on bad input.
-void Configure(TQelSearchFileGrep& Grep, const TFindSettings& S) {
+// Program receives the compiled expression, for the occurrences of each hit.
+void Configure(TQelSearchFileGrep& Grep, const TFindSettings& S, TSegment& Program) {
   const std::vector<std::string> Dirs = S.Dirs.empty() ? std::vector<std::string>{"."} : S.Dirs;
   for (const std::string& Dir : Dirs) {
     // The component reads an empty folder name as the root folder.
@@ -149,13 +160,23 @@ void Configure(TQelSearchFileGrep& Grep, const TFindSettings& S) {
   Options->SetNearestLength(S.Near);
   if (S.HaveExpression) {
     if (!Grep.Refine()->ParseTemplate(S.Expression))
-      throw TUsageError(InvalidExpressionMessage(S.Expression, Grep.Refine()->CompileLog()));
+      throw ExpressionError(S.Expression, *Grep.Refine());
     // An expression of blanks compiles to no program at all, which the search would
     // take as no content test: every entry, folders included, would be a hit.
     if (Grep.Refine()->Program()->Count() == 0)
       throw TUsageError("empty search expression" + (S.Expression.empty() ? "" : " " + Quote(S.Expression)) +
                         ": it has no word to look for (without -e, qel find lists every entry)");
-    Grep.SetSearchString(S.Expression);
+    Program.AddSegment(Grep.Refine()->Program());
+    if (!S.FilesWithoutMatch) {
+      Grep.SetSearchString(S.Expression);
+    } else {
+      // The files whose contents do not match are the hits of the negation; an
+      // expression that compiles compiles in parentheses too, short of the nesting limit.
+      const std::string Negated = "NOT (" + S.Expression + ")";
+      if (!Grep.Refine()->ParseTemplate(Negated))
+        throw TUsageError("--files-without-match: " + Quote(S.Expression) + " is nested too deeply to be negated");
+      Grep.SetSearchString(Negated);
+    }
   }
   // The JSON dates come from the entry itself (RecordToJson), not from the record.
   const TQelHxResults Names = QelHxBit(srsDir) | QelHxBit(srsFilename);
@@ -260,14 +281,18 @@ CLI::App* AddGrepCommand(CLI::App& App, TFindSettings& S) {
   Cmd->footer(std::string(kFindFooter) +
               "\nExamples:\n"
               "  qel grep '(fox OR hound) AND NOT cat' samples\n"
-              "  qel grep --whole-words -m '*.txt' -m '*.md' 'fox - cat' docs notes\n");
+              "  qel grep --whole-words -m '*.txt' -m '*.md' 'fox - cat' docs notes\n"
+              "  qel grep -n --color=always 'fox NEAR hound' samples\n"
+              "  qel grep -c --sort path 'fox OR hound' samples\n");
   return Cmd;
 }
 
 int RunFind(const TFindSettings& S) {
   if (!S.CodePage.empty()) ApplyCodePage(S.CodePage);
   TQelSearchFileGrep Grep(nullptr);
-  Configure(Grep, S);
+  TSegment Program;
+  Configure(Grep, S, Program);
+  TGrepOutput Output(S, &Program);
   TProgress Progress(S.ProgressOn || (!S.ProgressOff && isatty(STDERR_FILENO) != 0));
   long Errors = 0;
   bool Ended = false;
@@ -283,8 +308,12 @@ int RunFind(const TFindSettings& S) {
   Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord R) {
     ++Progress.Hits;
     Progress.Clear();
-    if (S.Json) std::cout << RecordToJson(*R).dump() << '\n';
-    else std::cout << R->Dir << R->FileName << '\n';
+    if (Output.Mode() == TOutputMode::Quiet) {
+      Grep.Cancel();  // the first hit decides the exit status
+      return;
+    }
+    nlohmann::ordered_json Record = S.Json ? RecordToJson(*R) : nlohmann::ordered_json();
+    Output.Hit(*R, S.Json ? &Record : nullptr);
     if (WriteFailed.empty() && OutputFailed(WriteFailed)) Grep.Cancel();
   });
   Grep.OnFileError = TQelHxOnFileErrorEvent(
@@ -301,11 +330,15 @@ int RunFind(const TFindSettings& S) {
   if (S.Threaded) RunThreaded(Grep, Ended); else Grep.Execute();
   std::signal(SIGINT, Previous);
   Progress.Clear();
+  if (WriteFailed.empty()) Output.Finish();
+  if (WriteFailed.empty()) OutputFailed(WriteFailed);
   if (!WriteFailed.empty()) throw TWriteError(WriteFailed);
   FlushOutput();
   if (GInterrupted) return kExitInterrupted;
   // As grep and rg do: whatever was found, a search that could not read everything
   // says so.
+  // As grep -q: a hit answers the question, whatever could not be read on the way.
+  if (Output.Mode() == TOutputMode::Quiet && Progress.Hits > 0) return kExitMatch;
   if (Errors > 0) return kExitError;
   return Progress.Hits > 0 ? kExitMatch : kExitNoMatch;
 }

@@ -97,7 +97,7 @@ int RunMatch(const TMatchSettings& S) {
   Refine.SetWholeWordsOnly(S.WholeWords);
   Refine.SetNearestLength(S.Near);
   if (!Refine.ParseTemplate(S.Expression))
-    throw TUsageError(InvalidExpressionMessage(S.Expression, Refine.CompileLog()));
+    throw ExpressionError(S.Expression, Refine);
   Refine.SetTemplate(S.Expression);
   TQelRefineDetail Details;
   bool Matched;

@@ -42,6 +42,18 @@ struct TFindSettings : TExprSettings {
   bool Json = false;
   bool ProgressOn = false;       // neither: when standard error is a terminal
   bool ProgressOff = false;
+  // What each hit prints (grep_output.h).
+  bool Lines = false;            // -n: the lines that hold an accepted occurrence
+  bool OnlyMatching = false;     // -o: the occurrences' bytes
+  int Context = 0;               // -C N: lines around the matching ones
+  bool ContextGiven = false;
+  bool Count = false;            // -c: the number of accepted occurrences
+  bool FilesWithMatches = false; // -l: the paths (the default)
+  bool FilesWithoutMatch = false;// the paths of the files whose contents do not match
+  bool Quiet = false;            // -q: the exit status only
+  bool Null = false;             // -0: a zero byte after each path
+  std::string Color = "auto";
+  std::string Sort = "none";
 };
 
 CLI::App* AddCompileCommand(CLI::App& App, TCompileSettings& Settings);

@@ -64,15 +64,17 @@ int main(int argc, char** argv) {
              "Exit codes: 0 found or matched, 1 nothing found, 2 bad input or an error (a failed\n"
              "write to standard output included); each error is one line on standard error.");
   int Code = kExitError;
+  const std::vector<std::string> Args = Arguments(argc, argv);
   try {
     try {
-      App.parse(Arguments(argc, argv));
+      std::vector<std::string> Parsed = Args;  // CLI11 consumes what it parses
+      App.parse(Parsed);
     } catch (const CLI::Success& Done) {    // --help, --version
       Code = App.exit(Done);
       FlushOutput();
       return Code;
     } catch (const CLI::ParseError& Error) {
-      return Fail(ParseErrorMessage(App, Names, Error));
+      return Fail(ParseErrorMessage(App, Names, Error, Args));
     }
     if (Help->parsed()) {
       if (HelpTopic.empty()) {
@@ -105,6 +107,10 @@ int main(int argc, char** argv) {
         return Code;
       }
     return Fail(std::string("no command given") + kSeeCommands);
+  } catch (const TExpressionError& Error) {
+    Fail(Error.what());
+    std::cerr << Error.Detail();
+    return kExitError;
   } catch (const TUsageError& Error) {
     return Fail(Error.what());
   } catch (const std::exception& Error) {

@@ -99,8 +99,25 @@ CLI::App* FindCommand(const std::vector<CLI::App*>& Commands, const std::string&
 // The message for a refused command line. CLI11 checks required arguments before it
 // looks at arguments it did not recognise, so "EXPR is required" would hide the
 // unknown option that caused it: the arguments left over are named first.
+namespace {
+
+// The argument as the user wrote it: CLI11 reads "-name" as the flag -n followed by
+// "-ame", and only the rest is left over.
+std::string AsWritten(const std::string& Left, const std::vector<std::string>& Args) {
+  if (Left.size() < 2 || Left[0] != '-' || Left[1] == '-' ||
+      std::find(Args.begin(), Args.end(), Left) != Args.end())
+    return Left;
+  for (const std::string& Arg : Args)
+    if (Arg.size() > Left.size() && Arg[0] == '-' && Arg[1] != '-' &&
+        Arg.compare(Arg.size() - (Left.size() - 1), std::string::npos, Left, 1) == 0)
+      return Arg;
+  return Left;
+}
+
+}  // namespace
+
 std::string ParseErrorMessage(CLI::App& App, const std::vector<CLI::App*>& Commands,
-                              const CLI::ParseError& Error) {
+                              const CLI::ParseError& Error, const std::vector<std::string>& Args) {
   CLI::App* Parsed = nullptr;
   for (CLI::App* Cmd : Commands)
     if (Cmd->parsed()) Parsed = Cmd;
@@ -109,7 +126,8 @@ std::string ParseErrorMessage(CLI::App& App, const std::vector<CLI::App*>& Comma
   for (CLI::App* Scope : {Parsed, &App}) {
     if (Scope == nullptr) continue;
     for (const std::string& Arg : Scope->remaining()) {
-      if (Arg.size() > 1 && Arg[0] == '-') return "unknown option " + Quote(Arg) + " for " + Where + See;
+      if (Arg.size() > 1 && Arg[0] == '-')
+        return "unknown option " + Quote(AsWritten(Arg, Args)) + " for " + Where + See;
       if (Parsed == nullptr)
         return "unknown command " + Quote(Arg) + kSeeCommands;
       return "unexpected argument " + Quote(Arg) + " for " + Where + See;

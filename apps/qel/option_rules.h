@@ -16,7 +16,9 @@ void ApplyOptionRules(CLI::App& App);
 // The arguments as CLI11 takes them, with "--name=" turned into an explicit empty value.
 std::vector<std::string> Arguments(int argc, char** argv);
 CLI::App* FindCommand(const std::vector<CLI::App*>& Commands, const std::string& Name);
-// The message for a refused command line, naming what was not understood.
+// The message for a refused command line, naming what was not understood as it was
+// written in Args (the arguments given; "-name" rather than the "-ame" CLI11 leaves
+// over once it has read the flag -n).
 std::string ParseErrorMessage(CLI::App& App, const std::vector<CLI::App*>& Commands,
-                              const CLI::ParseError& Error);
+                              const CLI::ParseError& Error, const std::vector<std::string>& Args = {});
 extern const char* const kSeeCommands;

@@ -15,8 +15,14 @@ void QelHxRegisterRVEFormResource();  // generated from Qelrveformunit.dfm
 namespace {
 bool Has(TQelHxDialogOptions Set, TQelHxDialogOption Member) { return QelHxHasDialogOption(Set, Member); }
 
-void ShowInvalidTemplate(TComponent*) {
-  MessageDlg(LoadResString(QelHx_InvalidTemplate), mtError, MsgDlgButtons({mbYes}), 0);
+// The file search's refine component has just refused the expression: its
+// description (where and why) goes below the message.
+void ShowInvalidTemplate(TComponent* Sender) {
+  AnsiString Text = LoadResString(QelHx_InvalidTemplate);
+  if (const auto* Grep = dynamic_cast<const TQelSearchFileGrep*>(Sender))
+    if (const TQelHxSyntaxError& Error = Grep->Refine()->SyntaxError(); Error.Failed)
+      Text += "\n\n" + Error.Message;
+  MessageDlg(Text, mtError, MsgDlgButtons({mbYes}), 0);
 }
 
 // The monitor's extent that placement keeps the dialog in.

@@ -47,6 +47,9 @@ public:
 
   const TSegment* Program() const { return FProgram; }   // of the last compile
   const TStringList* CompileLog() const { return FCompileLog; }
+  // Where and why the last ParseTemplate refused its expression (Failed false after
+  // one that compiled): the detail that messages show below "Invalid search expression".
+  const TQelHxSyntaxError& SyntaxError() const { return FSyntaxError; }
   Integer ParseTime() const { return FParseTime; }        // ms of the last compile
   Integer SearchTime() const { return FSearchTime; }      // ms of the last run
 
@@ -55,6 +58,7 @@ private:
 
   TSegment* FProgram = nullptr;       // owned
   TStringList* FCompileLog = nullptr; // owned
+  TQelHxSyntaxError FSyntaxError;     // of the last compile
   Integer FNearestLength = 50;
   Integer FParseTime = 0;
   Integer FSearchTime = 0;

@@ -39,6 +39,9 @@ bool TQelRefine::ParseTemplate(const AnsiString& Expression) {
   Parser.reset();
   Lex.reset();
   Stream.reset();
+  // A refused expression is compiled once more, by the describing parser: the common
+  // path stays as it is.
+  FSyntaxError = Correct ? TQelHxSyntaxError() : QelHxDescribeSyntaxError(Expression, {FMatchCase});
   FParseTime = Integer(GetTickCount() - Started);
   return Correct;
 }

@@ -33,6 +33,8 @@ public:
 
   // The grammar's parse tables (23 states, 13 rules).
   static const TYYTables& Tables();
+  // The driver's state and stacks, as a syntax error left them (syntax_error.cpp).
+  const TYYStacks& Stacks() const { return FStacks; }
 
 protected:
   void yyaction(Integer Rule) override;

@@ -100,7 +100,8 @@ TEST_F(QelCliTest, CompilePrintsProgramAndLog) {
   EXPECT_EQ(json::parse(R.Out)["program"], json::parse(R"([0,"Apple",0,"worm",4,1])"));
   R = Qel({"compile", "apple AND"});
   EXPECT_EQ(R.Code, 1);
-  EXPECT_EQ(R.Out, "{\"ok\":false,\"program\":[],\"log\":[\"syntax error at line 2\"]}\n");
+  EXPECT_EQ(R.Out, "{\"ok\":false,\"program\":[],\"log\":[\"syntax error at line 2\"],\"error\":{\"line\":1,"
+                   "\"column\":10,\"offset\":9,\"token\":\"\",\"hint\":\"AND needs a word after it\"}}\n");
   R = Qel({"compile", ""});
   EXPECT_EQ(R.Code, 0) << "an empty expression compiles to an empty program";
   EXPECT_EQ(json::parse(R.Out)["program"], json::array());
@@ -217,12 +218,10 @@ TEST_F(QelCliTest, ByteStringsBecomeUtf8) {
 }
 
 TEST_F(QelCliTest, BadInputIsOneLineAndExitTwo) {
-  ExpectBadInput(Qel({"match", "--text", "x", "apple AND"}), "syntax error at line 2");
   ExpectBadInput(Qel({"match", "fox", Dir + "/missing.txt"}), "missing.txt");
   ExpectBadInput(Qel({"match", "--bogus", "fox"}), "--bogus");
   ExpectBadInput(Qel({"match"}), "EXPR");
   ExpectBadInput(Qel({"compile", "--code-page", "koi8", "fox"}), "koi8");
-  ExpectBadInput(Qel({"grep", "fox dog", Dir}), "syntax error at line 1");
   ExpectBadInput(Qel({"find", Dir + "/nope"}), "nope");
   ExpectBadInput(Qel({"find", Dir, "--min-size", "12q"}), "12q");
   ExpectBadInput(Qel({"find", Dir, "--modified-after", "2024-02-30"}), "2024-02-30");
@@ -230,6 +229,197 @@ TEST_F(QelCliTest, BadInputIsOneLineAndExitTwo) {
   ExpectBadInput(Qel({"find", Dir, "--attr", "readonly,shiny"}), "shiny");
   ExpectBadInput(Qel({"find", Dir, "--near", "far"}), "--near");
   ExpectBadInput(Qel({}), "no command given");
+}
+
+// A syntax error keeps its one line (the compile log's) and shows below it the
+// expression, a caret under the token, the line and column, and a hint; the same for
+// every command that compiles, and in compile's JSON.
+TEST_F(QelCliTest, SyntaxErrorsShowWhereAndWhy) {
+  struct Row { std::vector<std::string> Args; std::string Err; };
+  const Row Rows[] = {
+      {{"match", "--text", "x", "apple AND"},
+       "qel: invalid search expression 'apple AND': syntax error at line 2\n"
+       "  apple AND\n"
+       "           ^\n"
+       "  line 1, column 10: AND needs a word after it\n"},
+      {{"grep", "fox dog", Dir},
+       "qel: invalid search expression 'fox dog': syntax error at line 1\n"
+       "  fox dog\n"
+       "      ^~~\n"
+       "  line 1, column 5: two words in a row without an operator: join them with AND or OR, "
+       "or quote them as one text\n"},
+      {{"find", Dir, "-e", "(fox OR cat"},
+       "qel: invalid search expression '(fox OR cat': syntax error at line 2\n"
+       "  (fox OR cat\n"
+       "             ^\n"
+       "  line 1, column 12: unclosed parenthesis opened at column 1\n"},
+      {{"grep", "--code-page", "utf8", "th\xC3\xA9 \"au lait", Dir},
+       "qel: invalid search expression 'th\xC3\xA9 \"au lait': syntax error at line 1\n"
+       "  th\xC3\xA9 \"au lait\n"
+       "      ^\n"
+       "  line 1, column 5: unclosed quote: this \" has no closing \"\n"},
+  };
+  for (const Row& Rw : Rows) {
+    SCOPED_TRACE(Rw.Args[0]);
+    TResult R = Qel(Rw.Args);
+    EXPECT_EQ(R.Code, 2);
+    EXPECT_EQ(R.Out, "");
+    EXPECT_EQ(R.Err, Rw.Err);
+  }
+  TResult R = Qel({"compile", "fox NEAR (cat OR dog)"});
+  EXPECT_EQ(R.Code, 1);
+  EXPECT_EQ(json::parse(R.Out)["error"], json::parse(R"({"line":1,"column":10,"offset":9,"token":"(",
+      "hint":"NEAR joins two words: it cannot take a group in parentheses"})"));
+  EXPECT_NE(R.Err.find("           ^\n"), std::string::npos) << R.Err;
+  EXPECT_FALSE(json::parse(Qel({"compile", "fox"}).Out).contains("error"));
+}
+
+// The output modes of grep: matching lines, matched bytes, context, counts, lists,
+// and their JSON; the occurrences are the ones that make the match.
+class QelGrepOutputTest : public QelCliTest {
+protected:
+  void SetUp() override {
+    Write("l/a.txt", "the fox ran\nno match here\nFox and hound\nfoxes hounded\n");
+    Write("l/b.txt", "a cat only\n");
+    Write("l/c.txt", "hound\n\nfox");
+    Write("l/d.txt", "cat\nfox\n");
+    Write("l/e.txt", "fox and then, after many words, a hound\nnothing to see here\nfox hound\n");
+    Write("l/f.txt", "a fox\nran far\n");
+    L = Dir + "/l";
+  }
+  // A file given last becomes its folder and its name as the mask.
+  std::vector<std::string> InFolder(std::vector<std::string> Args) const {
+    const fs::path File = Args.back();
+    Args.back() = File.parent_path().string();
+    Args.push_back("-m");
+    Args.push_back(File.filename().string());
+    return Args;
+  }
+  std::string L;
+};
+
+TEST_F(QelGrepOutputTest, LinesOnlyMatchingAndCounts) {
+  struct Row { const char* Name; std::vector<std::string> Args; std::string Out; };
+  const std::string A = L + "/a.txt", C = L + "/c.txt", D = L + "/d.txt", E = L + "/e.txt", F = L + "/f.txt";
+  const Row Rows[] = {
+      {"lines, the path always", {"grep", "-n", "fox", A},
+       A + ":1:the fox ran\n" + A + ":3:Fox and hound\n" + A + ":4:foxes hounded\n"},
+      {"a last line without its line end", {"grep", "--lines", "fox", C}, C + ":3:fox\n"},
+      {"words under NOT are no occurrence", {"grep", "-n", "fox AND NOT (cat AND dog)", D}, D + ":2:fox\n"},
+      {"NEAR: only the pairs", {"grep", "-n", "--near", "10", "fox NEAR hound", E}, E + ":3:fox hound\n"},
+      {"OR: the side that matched", {"grep", "-n", "cat OR hound", E},
+       E + ":1:fox and then, after many words, a hound\n" + E + ":3:fox hound\n"},
+      {"only matching: what the wildcard matched", {"grep", "-o", "--whole-words", "hound*", A},
+       A + ":3:hound\n" + A + ":4:hounded\n"},
+      {"only matching, two on a line", {"grep", "-o", "fox + hound", E},
+       E + ":1:fox\n" + E + ":1:hound\n" + E + ":3:fox\n" + E + ":3:hound\n"},
+      {"only matching: overlapping occurrences once", {"grep", "-o", "fox OR fo*", A},
+       A + ":1:fox\n" + A + ":3:Fox\n" + A + ":4:fox\n"},
+      {"an occurrence across a line end marks both lines", {"grep", "--color=always", "-n", "\"fox\nran\"", F},
+       "\033[35m" + F + "\033[m\033[36m:\033[m\033[32m1\033[m\033[36m:\033[ma \033[01;31mfox\033[m\n\033[35m" + F +
+           "\033[m\033[36m:\033[m\033[32m2\033[m\033[36m:\033[m\033[01;31mran\033[m far\n"},
+      {"count: occurrences of the positive words", {"grep", "-c", "fox OR hound", A}, A + ":5\n"},
+      {"count: a hit through NOT alone counts 0", {"grep", "-c", "NOT dog", D}, D + ":0\n"},
+      {"count wins over lines", {"grep", "-c", "-n", "fox", D}, D + ":1\n"},
+      {"-l wins over lines and count", {"grep", "-l", "-c", "-n", "fox", D}, D + "\n"},
+      {"context", {"grep", "-C", "1", "hound", C}, C + ":1:hound\n" + C + "-2-\n"},
+      {"null after the path", {"grep", "-0", "-n", "cat", D}, D + std::string(1, '\0') + "1:cat\n"},
+      {"null in a list", {"grep", "-0", "cat", D}, D + std::string(1, '\0')},
+      {"colours", {"grep", "--color=always", "-n", "cat", D},
+       "\033[35m" + D + "\033[m\033[36m:\033[m\033[32m1\033[m\033[36m:\033[m\033[01;31mcat\033[m\n"},
+      {"colours off when not a terminal", {"grep", "--color", "auto", "-n", "cat", D}, D + ":1:cat\n"},
+  };
+  for (const Row& Rw : Rows) {
+    SCOPED_TRACE(Rw.Name);
+    TResult R = Qel(InFolder(Rw.Args));
+    EXPECT_EQ(R.Code, 0) << R.Err;
+    EXPECT_EQ(R.Out, Rw.Out);
+    EXPECT_EQ(R.Err, "");
+  }
+}
+
+TEST_F(QelGrepOutputTest, ContextJoinsGroupsAsGrepDoes) {
+  Write("ctx/one.txt", "a\nb\nfox1\nc\nd\ne\nf\nfox2\ng\nfox3\n");
+  const std::string F = Dir + "/ctx/one.txt";
+  TResult R = Qel({"grep", "-C1", "fox", Dir + "/ctx"});
+  EXPECT_EQ(R.Out, F + "-2-b\n" + F + ":3:fox1\n" + F + "-4-c\n--\n" + F + "-7-f\n" + F + ":8:fox2\n" + F +
+                       "-9-g\n" + F + ":10:fox3\n");
+  Write("ctx2/a.txt", "fox\n");
+  Write("ctx2/b.txt", "fox\n");
+  R = Qel({"grep", "-C", "3", "--sort", "path", "fox", Dir + "/ctx2"});
+  EXPECT_EQ(R.Out, Dir + "/ctx2/a.txt:1:fox\n--\n" + Dir + "/ctx2/b.txt:1:fox\n") << "files are groups apart";
+}
+
+TEST_F(QelGrepOutputTest, JsonCarriesMatchesAndCounts) {
+  TResult R = Qel(InFolder({"grep", "--json", "-n", "fox OR hound*", L + "/c.txt"}));
+  ASSERT_EQ(R.Code, 0) << R.Err;
+  json J = json::parse(R.Out);
+  EXPECT_EQ(J["matches"], json::parse(R"([{"line":1,"column":1,"offset":0,"text":"hound","word":"HOUND*"},
+                                         {"line":3,"column":1,"offset":7,"text":"fox","word":"FOX"}])"));
+  R = Qel(InFolder({"grep", "--json", "-c", "fox OR hound OR NOT dog", L + "/a.txt"}));
+  J = json::parse(R.Out);
+  EXPECT_EQ(J["count"], 5);
+  EXPECT_EQ(J["words"], json::parse(R"([{"word":"FOX","count":3},{"word":"HOUND","count":2}])"));
+  EXPECT_EQ(J["path"], L + "/a.txt");
+}
+
+TEST_F(QelGrepOutputTest, ListsQuietAndSorting) {
+  TResult R = Qel({"grep", "--files-without-match", "--sort", "path", "fox", L});
+  EXPECT_EQ(R.Code, 0);
+  EXPECT_EQ(R.Out, L + "/b.txt\n");
+  R = Qel({"grep", "--files-without-match", "-l", "--sort", "path", "cat", L});
+  EXPECT_EQ(R.Lines(), (std::vector<std::string>{L + "/b.txt", L + "/d.txt"})) << "the last of the two wins";
+  EXPECT_EQ(Qel({"grep", "--files-without-match", "NOT unicorn", L}).Code, 1);
+  for (const char* Quiet : {"-q", "--quiet"}) {
+    R = Qel({"grep", Quiet, "-n", "fox", L});
+    EXPECT_EQ(R.Code, 0);
+    EXPECT_EQ(R.Out, "");
+    EXPECT_EQ(Qel({"grep", Quiet, "unicorn", L}).Code, 1);
+  }
+  // A hit answers -q even when a file could not be read (which is still reported).
+  Write("u/good.txt", "fox");
+  fs::create_symlink(Dir + "/u/nowhere", Dir + "/u/bad.txt");
+  EXPECT_EQ(Qel({"grep", "fox", Dir + "/u"}).Code, 2);
+  EXPECT_EQ(Qel({"grep", "-q", "-j", "1", "fox", Dir + "/u"}).Code, 0);
+  EXPECT_EQ(Qel({"grep", "-q", "unicorn", Dir + "/u"}).Code, 2);
+  Write("s/b_big.txt", "fox fox fox fox");
+  Write("s/a_small.txt", "fox");
+  Write("s/sub/c_mid.txt", "fox fox");
+  const std::string S_ = Dir + "/s";
+  const timespec Old[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (S_ + "/sub/c_mid.txt").c_str(), Old, 0), 0);
+  struct Row { const char* By; std::vector<std::string> Order; };
+  const Row Rows[] = {
+      {"path", {S_ + "/a_small.txt", S_ + "/b_big.txt", S_ + "/sub/c_mid.txt"}},
+      {"name", {S_ + "/a_small.txt", S_ + "/b_big.txt", S_ + "/sub/c_mid.txt"}},
+      {"size", {S_ + "/a_small.txt", S_ + "/sub/c_mid.txt", S_ + "/b_big.txt"}},
+  };
+  for (const Row& Rw : Rows) {
+    SCOPED_TRACE(Rw.By);
+    EXPECT_EQ(Qel({"grep", "--sort", Rw.By, "fox", S_}).Lines(), Rw.Order);
+  }
+  EXPECT_EQ(Qel({"find", "--sort", "modified", S_, "-m", "*.txt"}).Lines()[0], S_ + "/sub/c_mid.txt");
+  EXPECT_EQ(Qel({"grep", "--sort", "size", "-c", "fox", S_}).Out,
+            S_ + "/a_small.txt:1\n" + S_ + "/sub/c_mid.txt:2\n" + S_ + "/b_big.txt:4\n");
+}
+
+TEST_F(QelGrepOutputTest, BadOutputOptionsAreRefused) {
+  struct Row { std::vector<std::string> Args; const char* Mentions; };
+  const Row Rows[] = {
+      {{"grep", "--color", "blue", "fox", L}, "--color: 'blue' is not one of auto, always, never"},
+      {{"grep", "--color=", "fox", L}, "--color"},
+      {{"grep", "--sort", "date", "fox", L}, "--sort: 'date' is not one of path, name, size, modified, none"},
+      {{"grep", "-C", "x", "fox", L}, "--context: 'x' is not a whole number"},
+      {{"grep", "-C", "-1", "fox", L}, "--context"},
+      {{"find", L, "--lines"}, "--lines needs an expression"},
+      {{"find", L, "-c"}, "--count needs an expression"},
+      {{"find", L, "-o"}, "--only-matching needs an expression"},
+      {{"find", L, "--files-without-match"}, "--files-without-match needs an expression"},
+  };
+  for (const Row& Rw : Rows) {
+    SCOPED_TRACE(Rw.Mentions);
+    ExpectBadInput(Qel(Rw.Args), Rw.Mentions);
+  }
 }
 
 TEST_F(QelCliTest, GrepPrintsTheSampleHits) {

@@ -319,7 +319,8 @@ TEST_F(DialogTest, FileSearchRefusesABadExpressionWithAMessage) {
   gui_test::TMessageBoxRecorder Boxes(mrYes);
   Grep.SetSearchString("apple AND");
   ASSERT_EQ(Boxes.Requests.size(), 1u);
-  EXPECT_EQ(Boxes.Requests[0].Text, "Invalid search expression");
+  EXPECT_EQ(Boxes.Requests[0].Text,
+            "Invalid search expression\n\napple AND\n         ^\nline 1, column 10: AND needs a word after it");
   EXPECT_EQ(Boxes.Requests[0].Type, mtError);
   EXPECT_EQ(Boxes.Requests[0].Buttons, MsgDlgButtons({mbYes}));
   EXPECT_EQ(Grep.SearchString(), "apple");

@@ -54,11 +54,16 @@ TEST(RefineTest, ParseTemplateKeepsProgramAndLog) {
   EXPECT_EQ(Refine.Program()->Count(), 0) << "a rejected expression leaves no program";
   ASSERT_EQ(Refine.CompileLog()->Count(), 1);
   EXPECT_EQ(Refine.CompileLog()->Get(0), "syntax error at line 2");
+  // Where and why, in the expression as given (not upper-cased).
+  EXPECT_TRUE(Refine.SyntaxError().Failed);
+  EXPECT_EQ(Refine.SyntaxError().Column, 10);
+  EXPECT_EQ(Refine.SyntaxError().Message, "apple AND\n         ^\nline 1, column 10: AND needs a word after it");
 
   Refine.SetMatchCase(true);
   EXPECT_TRUE(Refine.ParseTemplate("Apple"));
   EXPECT_EQ(Dump(*Refine.Program()), "word \"Apple\"");
   EXPECT_EQ(Refine.CompileLog()->Count(), 0) << "a correct compile empties the log";
+  EXPECT_FALSE(Refine.SyntaxError().Failed) << "and forgets the last error";
 }
 
 TEST(RefineTest, DetailsOnlyAfterACompletedRun) {

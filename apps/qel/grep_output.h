@@ -1,0 +1,61 @@
+// What qel find and qel grep print for each hit: the path (the default), matching
+// lines with highlights and context, the matched bytes, counts, or nothing (-q), in
+// the walk's order or sorted at the end. The occurrences come from a full run of the
+// executer on each hit, so that the walk itself keeps its verdict-only speed.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+#include <nlohmann/json.hpp>
+#include "commands.h"
+#include "filesearch/Qelsearchfilegrep.h"
+
+namespace CLI { class App; class Option; }
+
+// Registers -n, -o, -C, -c, -l, --files-without-match, -q, -0, --color and --sort.
+void AddOutputOptions(CLI::App* Cmd, TFindSettings& S);
+// After parsing: of -l and --files-without-match the last one given counts.
+void ResolveOutputOptions(CLI::App* Cmd, TFindSettings& S);
+
+// What a hit turns into, after the options' precedence (as grep's): -q over -l and
+// --files-without-match, those over -c, -c over --lines and -o.
+enum class TOutputMode { Paths, Lines, OnlyMatching, Count, Quiet };
+
+// Checks the output options against each other and their values; TUsageError on bad
+// input. Expression: whether the files' contents are tested.
+TOutputMode OutputMode(const TFindSettings& S);
+// --color: auto (standard output a terminal, NO_COLOR unset or empty, TERM not dumb),
+// always, never.
+bool UseColor(const std::string& When);
+
+class TGrepOutput {
+public:
+  // Program: the compiled expression (not owned; it must outlive the output), run with
+  // S's match case, whole-word and NEAR settings on each hit.
+  TGrepOutput(const TFindSettings& S, const TSegment* Program);
+  ~TGrepOutput();
+  TGrepOutput(const TGrepOutput&) = delete;
+  TGrepOutput& operator=(const TGrepOutput&) = delete;
+
+  TOutputMode Mode() const { return FMode; }
+  // One hit: printed now, or kept for the end when sorting. Json: the hit's record
+  // for --json (extended with matches or counts), null without --json.
+  void Hit(const TQelHxFileRecord& R, nlohmann::ordered_json* Json);
+  // Prints the kept hits in the order --sort asks for.
+  void Finish();
+
+private:
+  struct TKept;
+  std::string Render(const AnsiString& Path, nlohmann::ordered_json* Json);
+  std::string PathText(const AnsiString& Path) const;
+  // Writes a hit's text, after "--" when it opens a context group and one came before.
+  void Emit(const std::string& Text, bool StartsGroup);
+
+  const TFindSettings& FSettings;
+  const TSegment* FProgram;
+  TOutputMode FMode;
+  bool FColor;
+  bool FGroupShown = false;      // a context group was printed: the next one gets "--"
+  bool FStartsGroup = false;     // the text Render made last holds context groups
+  std::vector<TKept> FKept;
+};
