@@ -142,6 +142,7 @@ void TQelParallelWalk::Run(TJob& Job, TQelContentSearcher& Searcher) {
     Job.Failure = std::current_exception();
   }
   bool Wake;
+  const std::size_t NewJobs = Made.size();
   {
     std::lock_guard<std::mutex> Guard(FLock);
     FAhead += Entries;
@@ -149,7 +150,10 @@ void TQelParallelWalk::Run(TJob& Job, TQelContentSearcher& Searcher) {
     Job.State = TJob::jsDone;
     Wake = FOwnerWaits;
   }
-  FWork.notify_all();
+  // As many workers as there are new jobs: waking them all for each would cost more
+  // than most jobs take.
+  if (NewJobs == 1) FWork.notify_one();
+  else if (NewJobs > 1) FWork.notify_all();
   if (Wake) FDone.notify_one();
 }
 
@@ -241,11 +245,14 @@ bool TQelParallelWalk::Await(TJob& Job, TQelContentSearcher& Searcher, int Timeo
 }
 
 void TQelParallelWalk::Consumed(TFolderJob& Job) {
+  bool Freed;
   {
     std::lock_guard<std::mutex> Guard(FLock);
+    Freed = FAhead >= AheadLimit;
     FAhead -= std::min(FAhead, Job.Entries.size());
+    Freed = Freed && FAhead < AheadLimit && !FFolders.empty();
   }
   Job.Entries.clear();
   Job.Entries.shrink_to_fit();
-  FWork.notify_all();
+  if (Freed) FWork.notify_all();  // workers held back by the limit may read on
 }
