@@ -166,14 +166,16 @@ define_cases() {
   title[10]="NEAR with an absent word"; expect[10]=0
   add_qel_rows 10 grep "--match-case '$a NEAR zzqxabsent' tree"
   add_row 10 "word alone: qel -j1" "$qel grep --jobs 1 --match-case zzqxabsent tree"
-  add_row 10 "rg -j1, absent word" "rg -j1 -l -F zzqxabsent tree"
-  add_row 10 "rg, absent word" "rg -l -F zzqxabsent tree"
+  add_row 10 "rg -j1 (absent word)" "rg -j1 -l -F zzqxabsent tree"
+  add_row 10 "rg (absent word)" "rg -l -F zzqxabsent tree"
 
   # Every position of a common word in one 100 MiB file; "Files" counts output lines.
+  # Labels hold no commas: hyperfine's CSV export is split at them.
   title[11]="qel match of a common word over 100 MiB"; expect[11]=-
   add_row 11 qel "$qel match --match-case fox big/big.txt"
   add_row 11 "rg --json" "rg --json -F fox big/big.txt"
-  add_row 11 "grep -c" "grep -c -F fox big/big.txt"
+  # grep stops at the first match when its output is /dev/null, as under hyperfine.
+  add_row 11 "grep -c" "grep -c -F fox big/big.txt | cat"
 }
 
 # One untimed run under /usr/bin/time -v: checks that the command works, counts the

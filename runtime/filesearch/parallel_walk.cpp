@@ -12,7 +12,7 @@ namespace {
 
 // Entries the workers may read ahead of the owner; a folder already started is read to
 // its end. Bounds the memory of a walk far ahead of its events.
-constexpr std::size_t AheadLimit = 16384;
+constexpr std::size_t AheadLimit = 4096;
 // Candidates of one folder tested by one job: fewer hand-overs, still spread out.
 constexpr std::size_t BatchFiles = 16;
 
