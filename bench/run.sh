@@ -6,7 +6,8 @@
 # Settings (environment): BENCH_CORPUS (corpus folder, default <build dir>/bench-corpus),
 #   BENCH_MIB / BENCH_FILES / BENCH_DIRS (corpus size, default 1024 / 20000 / 400),
 #   BENCH_RUNS (default 5), BENCH_WARMUP (default 1), BENCH_TIMEOUT (seconds a single
-#   command may take before it is left out, default 300), BENCH_CASES (e.g. "1 4"),
+#   command may take before it is left out, default 300), BENCH_CASES (e.g. "1 4";
+#   default all, 1 to 11),
 #   BENCH_OUT (the report, default docs/performance.md).
 set -euo pipefail
 
@@ -23,7 +24,7 @@ dirs=${BENCH_DIRS:-400}
 runs=${BENCH_RUNS:-5}
 warmup=${BENCH_WARMUP:-1}
 limit=${BENCH_TIMEOUT:-300}
-cases=${BENCH_CASES:-1 2 3 4 5 6 7 8}
+cases=${BENCH_CASES:-1 2 3 4 5 6 7 8 9 10 11 12}
 out=${BENCH_OUT:-$repo/docs/performance.md}
 qel=$build/bin/qel
 cores=$(nproc 2>/dev/null || echo 1)
@@ -46,8 +47,8 @@ need_tools() {
 # generator or with other sizes; the stamp is written only after a complete run.
 ensure_corpus() {
   local gen=$build/bin/bench_corpus stamp
-  if [ ! -x "$gen" ]; then
-    cmake --build "$build" --target bench_corpus >/dev/null
+  if [ ! -x "$gen" ] || [ ! -x "$build/bin/bench_c_floor" ]; then
+    cmake --build "$build" --target bench_corpus bench_c_floor >/dev/null
   fi
   stamp="$(sha256sum "$repo/bench/corpus_gen.cpp" | cut -c1-16) mib=$mib files=$files dirs=$dirs"
   if [ -f "$corpus/stamp" ] && [ "$(cat "$corpus/stamp")" = "$stamp" ] && [ -d "$corpus/tree" ]; then
@@ -59,11 +60,20 @@ ensure_corpus() {
   echo "$stamp" >"$corpus/stamp"
 }
 
+# One file of 100 MiB of English-like lines for qel match (case 11), next to the tree.
+ensure_big_file() {
+  local line="the quick brown fox jumps over the lazy dog while a cat sleeps in the sun"
+  if [ ! -f "$corpus/big/big.txt" ] || [ "$(stat -c %s "$corpus/big/big.txt")" != 104857600 ]; then
+    mkdir -p "$corpus/big"
+    { yes "$line" || true; } | head -c 104857600 >"$corpus/big/big.txt"
+  fi
+}
+
 manifest() { sed -n "s/^$1=//p" "$corpus/manifest.txt"; }
 
 warm_cache() {
   say "warming the page cache"
-  find tree -type f -print0 | xargs -0 cat >/dev/null
+  find tree big -type f -print0 | xargs -0 cat >/dev/null
 }
 
 # Rows of all cases: row_case[i], row_label[i], row_cmd[i]; a case has a title and the
@@ -131,17 +141,48 @@ define_cases() {
   add_row 6 rg "rg -l -U '$rx' tree"
   add_row 6 ugrep "ugrep -rl '$rx' tree"
 
-  title[8]="matching lines of one rare word (--lines, -n), case-sensitive"; expect[8]=$(manifest expect_case_lines)
-  unit[8]="Lines"
-  add_qel_rows 8 grep "--lines --match-case $a tree"
-  add_row 8 grep "grep -rnF $a tree"
-  add_row 8 "rg -j1" "rg -j1 -n -F $a tree"
-  add_row 8 rg "rg -n -F $a tree"
+  local floor=$build/bin/bench_c_floor
+  add_row 1 "C floor -j1" "$floor -j 1 $a tree"
+  add_row 1 "C floor -j$cores" "$floor -j $cores $a tree"
+
+  title[12]="matching lines of one rare word (--lines, -n), case-sensitive"; expect[12]=$(manifest expect_case_lines)
+  unit[12]="Lines"
+  add_qel_rows 12 grep "--lines --match-case $a tree"
+  add_row 12 grep "grep -rnF $a tree"
+  add_row 12 "rg -j1" "rg -j1 -n -F $a tree"
+  add_row 12 rg "rg -n -F $a tree"
 
   title[7]="mask *.$m, size > $s bytes, modified after $d"; expect[7]=$(manifest expect_mask)
   add_qel_rows 7 find "-m '*.$m' --min-size $((s + 1)) --modified-after $d tree"
   add_row 7 find "find tree -type f -name '*.$m' -size +${s}c -newermt $d"
   if [ -n "$fd" ]; then add_row 7 fd "$fd -t f -e $m -S +${s}b --changed-after $d . tree"; fi
+
+  # A walk that needs every file's size and nothing else; find's count is the reference.
+  title[8]="size only, > $s bytes"; expect[8]=$(find tree -type f -size +${s}c | wc -l)
+  add_row 8 qel "$qel find --jobs 1 --min-size $((s + 1)) tree"
+  add_row 8 "qel -j$cores" "$qel find --jobs $cores --min-size $((s + 1)) tree"
+  add_row 8 find "find tree -type f -size +${s}c"
+  if [ -n "$fd" ]; then add_row 8 fd "$fd -t f -S +${s}b . tree"; fi
+
+  title[9]="one rare word, 8 threads"; expect[9]=$(manifest expect_case)
+  add_row 9 qel "$qel grep --jobs 8 --match-case $a tree"
+  add_row 9 "rg -j8" "rg -j8 -l -F $a tree"
+  add_row 9 "C floor -j8" "$floor -j 8 $a tree"
+
+  # NEAR of a word that occurs with one that does not: the cost of the absent word.
+  title[10]="NEAR with an absent word"; expect[10]=0
+  add_qel_rows 10 grep "--match-case '$a NEAR zzqxabsent' tree"
+  add_row 10 "word alone: qel -j1" "$qel grep --jobs 1 --match-case zzqxabsent tree"
+  add_row 10 "rg -j1 (absent word)" "rg -j1 -l -F zzqxabsent tree"
+  add_row 10 "rg (absent word)" "rg -l -F zzqxabsent tree"
+
+  # Every position of a common word in one 100 MiB file; "Files" counts output lines.
+  # Labels hold no commas: hyperfine's CSV export is split at them.
+  title[11]="qel match of a common word over 100 MiB"; expect[11]=-
+  add_row 11 qel "$qel match --match-case fox big/big.txt"
+  add_row 11 "rg --json" "rg --json -F fox big/big.txt"
+  # grep stops at the first match when its output is /dev/null, as under hyperfine.
+  add_row 11 "grep -c" "grep -c -F fox big/big.txt | cat"
 }
 
 # One untimed run under /usr/bin/time -v: checks that the command works, counts the
@@ -166,7 +207,7 @@ preflight() {
   fi
   r_hits[$i]=$(wc -l <"$work/out")
   r_rss[$i]=$(awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' "$work/mem")
-  if [ "${r_hits[$i]}" != "${expect[${row_case[$i]}]}" ]; then
+  if [ "${expect[${row_case[$i]}]}" != - ] && [ "${r_hits[$i]}" != "${expect[${row_case[$i]}]}" ]; then
     r_note[$i]="found ${r_hits[$i]}, planted ${expect[${row_case[$i]}]}"
   fi
   return 0
@@ -253,8 +294,10 @@ report() {
   echo "- NEAR counts the distance from word start to word start (less than $(manifest near_distance) bytes);" \
        "with two words of ${#word_a} bytes the regexes allow a gap of up to $(manifest near_regex_gap) bytes," \
        "which selects the same files."
-  echo "- \"Files\" is the number of lines the command printed (paths; for (8), matching lines); a note flags a count" \
-       "other than the one planted. Case (8) prints the lines with \`qel grep --lines\` as \`grep -rn\` and \`rg -n\` do."
+  echo "- \"Files\" is the number of lines the command printed (paths; for (12), matching lines); a note flags a" \
+       "count other than the one planted. Case (12) prints the lines with \`qel grep --lines\` as \`grep -rn\` and \`rg -n\` do."
+  echo "- The C floor (\`bench/c_floor.cpp\`) lists the tree without status queries and reads and scans each file" \
+       "with memchr on N threads: the least such a search costs here."
   echo
   for c in $cases; do case_table "$c"; done
   # What limits a target that the tables show as missed, written by hand.
@@ -264,6 +307,7 @@ report() {
 main() {
   need_tools
   ensure_corpus
+  ensure_big_file
   cd "$corpus"
   warm_cache
   declare -gA title expect unit

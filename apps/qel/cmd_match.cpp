@@ -1,10 +1,14 @@
 // qel match: runs an expression on one text (a file, standard input or --text) and
 // prints whether it matched, where each word occurs, and the times taken.
 // Tested by tests/apps/qel/qel_cli_test.cpp.
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <iostream>
 #include <memory>
+#include <string>
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 #include "cli_support.h"
@@ -13,16 +17,82 @@
 
 namespace {
 
-nlohmann::ordered_json DetailsToJson(const TQelRefineDetail& Details) {
-  nlohmann::ordered_json List = nlohmann::ordered_json::array();
-  for (const TQelRefineDetailItem& Item : Details) {
-    nlohmann::ordered_json Positions = nlohmann::ordered_json::array();
-    for (const TQelRefineDetailPositionItem& At : Item.Positions)
-      Positions.push_back({{"position", At.Position}, {"text", AnsiToUtf8(At.Text)}});
-    List.push_back({{"word", AnsiToUtf8(Item.Word)}, {"positions", std::move(Positions)}});
+// Writes the answer as it is produced, in the form nlohmann's dump() gives, without a
+// tree of the whole answer: a common word in a large file has millions of positions.
+class TJsonOut {
+public:
+  ~TJsonOut() { Flush(); }
+  TJsonOut& Raw(const char* Text) { FBuffer += Text; return Spill(); }
+  TJsonOut& String(const AnsiString& Text) {
+    if (Text.empty()) FBuffer += "\"\"";
+    else FBuffer += nlohmann::json(AnsiToUtf8(Text)).dump();
+    return Spill();
   }
-  return List;
+  TJsonOut& Number(long long Value) { FBuffer += std::to_string(Value); return Spill(); }
+  void Flush() {
+    std::cout.write(FBuffer.data(), std::streamsize(FBuffer.size()));
+    FBuffer.clear();
+  }
+
+private:
+  TJsonOut& Spill() {
+    if (FBuffer.size() >= 1 << 16) Flush();
+    return *this;
+  }
+  std::string FBuffer;
+};
+
+void WriteDetails(TJsonOut& Out, const TQelRefineDetail& Details) {
+  Out.Raw("[");
+  for (std::size_t I = 0; I < Details.size(); ++I) {
+    const TQelRefineDetailItem& Item = Details[I];
+    Out.Raw(I ? ",{\"word\":" : "{\"word\":").String(Item.Word).Raw(",\"positions\":[");
+    for (std::size_t K = 0; K < Item.Positions.size(); ++K) {
+      const TQelRefineDetailPositionItem& At = Item.Positions[K];
+      Out.Raw(K ? ",{\"position\":" : "{\"position\":").Number(At.Position).Raw(",\"text\":");
+      Out.String(At.Text).Raw("}");
+    }
+    Out.Raw("]}");
+  }
+  Out.Raw("]");
 }
+
+// Bytes already in memory (a string or a file's mapping), searched in place.
+class TBytesStream : public TCustomMemoryStream {
+public:
+  TBytesStream(const void* Bytes, Int64 Size) { SetPointer(const_cast<void*>(Bytes), Size); }
+  const char* ClassName() const override { return "TBytesStream"; }
+  Int64 Write(const void*, Int64) override { return 0; }
+};
+
+// A regular file mapped for reading; Data() null when it cannot be mapped (then it is
+// read as before, with that way's errors).
+class TMappedFile {
+public:
+  explicit TMappedFile(const std::string& FileName) {
+    const int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (Fd < 0) return;
+    struct stat Info {};
+    if (::fstat(Fd, &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size > 0) {
+      void* At = ::mmap(nullptr, std::size_t(Info.st_size), PROT_READ, MAP_PRIVATE, Fd, 0);
+      if (At != MAP_FAILED) {
+        FData = At;
+        FSize = Int64(Info.st_size);
+        ::madvise(At, std::size_t(FSize), MADV_SEQUENTIAL);
+      }
+    }
+    ::close(Fd);
+  }
+  ~TMappedFile() { if (FData != nullptr) ::munmap(FData, std::size_t(FSize)); }
+  TMappedFile(const TMappedFile&) = delete;
+  TMappedFile& operator=(const TMappedFile&) = delete;
+  const void* Data() const { return FData; }
+  Int64 Size() const { return FSize; }
+
+private:
+  void* FData = nullptr;
+  Int64 FSize = 0;
+};
 
 bool FromStandardInput(const TMatchSettings& S) { return !S.HaveText && (S.File.empty() || S.File == "-"); }
 
@@ -104,14 +174,27 @@ int RunMatch(const TMatchSettings& S) {
   if (S.Stream) {
     std::unique_ptr<TStream> Stream = OpenStream(S);
     Matched = Refine.SearchTemplateInStream(Stream.get(), Details);
+  } else if (S.MatchCase) {
+    // The bytes are compared as they are: a file is searched in its mapping, other
+    // texts where they were read, as SearchTemplateEx would search a copy of them.
+    std::unique_ptr<TMappedFile> Mapped;
+    if (!S.HaveText && !FromStandardInput(S) && !DirectoryExists(S.File))
+      Mapped = std::make_unique<TMappedFile>(S.File);
+    if (Mapped && Mapped->Data() != nullptr) {
+      TBytesStream Bytes(Mapped->Data(), Mapped->Size());
+      Matched = Refine.SearchTemplateInStream(&Bytes, Details);
+    } else {
+      const AnsiString Text = LoadText(S);
+      TBytesStream Bytes(Text.data(), Int64(Text.size()));
+      Matched = Refine.SearchTemplateInStream(&Bytes, Details);
+    }
   } else {
     Matched = Refine.SearchTemplateEx(LoadText(S), Details);
   }
-  nlohmann::ordered_json Out;
-  Out["match"] = Matched;
-  Out["details"] = DetailsToJson(Details);
-  Out["parse_ms"] = Refine.ParseTime();
-  Out["search_ms"] = Refine.SearchTime();
-  std::cout << Out.dump() << '\n';
+  TJsonOut Out;
+  Out.Raw(Matched ? "{\"match\":true,\"details\":" : "{\"match\":false,\"details\":");
+  WriteDetails(Out, Details);
+  Out.Raw(",\"parse_ms\":").Number(Refine.ParseTime());
+  Out.Raw(",\"search_ms\":").Number(Refine.SearchTime()).Raw("}\n");
   return Matched ? kExitMatch : kExitNoMatch;
 }

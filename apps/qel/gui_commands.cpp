@@ -52,7 +52,7 @@ std::vector<CLI::App*> AddGuiCommands(CLI::App& App) {
   return Result;
 }
 
-int RunGuiCommand(const std::string& Name, const std::vector<std::string>& Arguments) {
+int RunGuiCommand(const std::string& Name, [[maybe_unused]] const std::vector<std::string>& Arguments) {
 #ifndef QELHX_HAVE_GUI
   (void)Arguments;
   throw TUsageError(Name + ": this qel was built without the GUI (configure with -DQELHX_GUI=ON)");

@@ -126,6 +126,7 @@ struct TWin32FindData {
 };
 
 class TOpenFolder;
+struct statx;
 
 // A path as the system resolves it: Rel below the open folder Base, or below the
 // current folder when Base is null (an absolute Rel ignores Base). A path through an
@@ -195,6 +196,12 @@ Integer FindFirstDirectory(const AnsiString& Path, Integer Attr, TSearchRec& F);
 Integer FindFirstDirectoryAt(const TPathAt& Path, Integer Attr, TSearchRec& F);
 Integer FindNext(TSearchRec& F);
 void FindClose(TSearchRec& F);
+// The fields of an entry's find data from its status as statx gives it (with at least
+// STATX_BASIC_STATS; the birth time where STATX_BTIME is in Info.stx_mask, else the
+// change time), as FindFirst fills them: for a walk that lists a folder itself and
+// takes an entry's status only when it needs it.
+void FindDataFromStatus(const AnsiString& Name, const struct statx& Info, bool IsLink,
+                        TWin32FindData& Data);
 // Whether Name matches the mask as FindFirst tests it: "*" and "*.*" match every
 // name; otherwise "*" matches any run of characters, "?" one character, and anything
 // else itself, byte for byte (so letters keep their case). A character is one byte

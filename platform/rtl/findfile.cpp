@@ -197,8 +197,10 @@ Integer AttributesOf(const AnsiString& Name, const struct statx& Info) {
   return Attr;
 }
 
-void FillRecord(TSearchRec& F, const AnsiString& Name, const struct statx& Info, bool IsLink) {
-  TWin32FindData& D = F.FindData;
+}  // namespace
+
+void FindDataFromStatus(const AnsiString& Name, const struct statx& Info, bool IsLink,
+                        TWin32FindData& D) {
   D.cFileName = Name;
   D.dwFileAttributes = Cardinal(AttributesOf(Name, Info));
   D.nFileSize = S_ISREG(Info.stx_mode) ? Int64(Info.stx_size) : 0;
@@ -209,6 +211,13 @@ void FillRecord(TSearchRec& F, const AnsiString& Name, const struct statx& Info,
   D.nInode = Info.stx_ino;
   D.bSymbolicLink = IsLink;
   D.nKind = KindOf(Info.stx_mode);
+}
+
+namespace {
+
+void FillRecord(TSearchRec& F, const AnsiString& Name, const struct statx& Info, bool IsLink) {
+  FindDataFromStatus(Name, Info, IsLink, F.FindData);
+  const TWin32FindData& D = F.FindData;
   F.Name = Name;
   F.Size = D.nFileSize;
   F.Attr = Integer(D.dwFileAttributes);

@@ -197,11 +197,15 @@ public:
   // Dirs are entered either way.
   bool FollowLinks() const { return FFollowLinks; }
   void SetFollowLinks(bool Value) { FFollowLinks = Value; }
-  // Worker threads for the content tests (public, not streamed). 1, the default, tests
-  // each candidate on the walking thread as it is met. With N > 1 the walk and every
-  // event still run on that thread, but the candidates' contents are tested on N
-  // workers: OnFound and the found list keep the walk order, while OnDirChange and
-  // OnFileChange may run ahead of the pending tests. Values below 1 count as 1.
+  // Worker threads of the walk (public, not streamed). 1, the default: the search's
+  // thread reads each folder, examines each entry and tests its contents as its events
+  // come. With N > 1, N workers read the folders, examine the entries and test the
+  // contents ahead of the events, while the search's thread raises every event, in
+  // the same order and with the same records as with one worker. A folder that
+  // changes while the workers are ahead may show the state it had when they read it
+  // (an entry removed meanwhile is still examined, one added may be missed, a file
+  // changed may be tested as it was); nothing is reported twice. Values below 1
+  // count as 1.
   Integer Workers() const { return FWorkers; }
   void SetWorkers(Integer Value) { FWorkers = Value < 1 ? 1 : Value; }
   // Copies Value into the date object of Index (0 created after ... 5 modified before).

@@ -148,7 +148,7 @@ TQelContentResult TQelContentSearcher::Search(
 
 TQelContentResult TQelContentSearcher::Search(
     const TPathAt& Where, const AnsiString& FileName,
-    const std::shared_ptr<const TQelContentProgram>& Program, Int64 SizeHint) {
+    const std::shared_ptr<const TQelContentProgram>& Program, Int64 SizeHint, bool WantStatus) {
   TQelContentResult Result;
   try {
     TReadOnlyFile File(Where, FileName);
@@ -157,7 +157,21 @@ TQelContentResult TQelContentSearcher::Search(
     // only be copied into the window's.
     Int64 Head = 0, Size = -1;
     struct stat Info {};
-    if (SizeHint > WholeFileLimit && ::fstat(File.Handle(), &Info) == 0) {
+    struct statx Status;
+    if (WantStatus && statx(File.Handle(), "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME,
+                            &Status) == 0) {
+      const std::size_t Slash = FileName.rfind(PathDelim);
+      TWin32FindData Data;
+      FindDataFromStatus(Slash == AnsiString::npos ? FileName : FileName.substr(Slash + 1),
+                         Status, false, Data);
+      Result.Status = QelEntryStatus(Data);
+      if (S_ISDIR(Status.stx_mode)) RaiseOpenError(FileName, EISDIR);
+      if (S_ISREG(Status.stx_mode) && Int64(Status.stx_size) > WholeFileLimit)
+        Size = Int64(Status.stx_size);
+    }
+    if (Size >= 0) {
+      // Known to be large already.
+    } else if (SizeHint > WholeFileLimit && ::fstat(File.Handle(), &Info) == 0) {
       if (S_ISDIR(Info.st_mode)) RaiseOpenError(FileName, EISDIR);
       Size = Int64(Info.st_size);
     } else {

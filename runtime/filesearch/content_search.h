@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include "components/Qelrefineunit.h"
+#include "filesearch/folder_scan.h"
 #include "language/Qelbaserefine.h"
 
 // A compiled template with the options it runs under; immutable once made, so that
@@ -38,6 +39,7 @@ struct TQelContentResult {
   TQelContentVerdict Verdict = cvNoMatch;
   std::exception_ptr Error;   // cvOpenFailed: the EFOpenError, to raise on the main thread
   AnsiString Message;         // cvOpenFailed: its message
+  TQelEntryStatus Status;     // the open file's, when asked for and taken
 };
 
 // Runs programs on files, one file at a time, on one thread. It keeps its own copy of
@@ -62,9 +64,11 @@ public:
                            Int64 SizeHint = -1);
   // The same for the file at Where, which FileName names in the messages: a walk
   // reaches files through open folders where their full path is too long to open.
+  // WantStatus: the answer carries the open file's status (for the record of a hit
+  // whose entry was not examined before).
   TQelContentResult Search(const TPathAt& Where, const AnsiString& FileName,
                            const std::shared_ptr<const TQelContentProgram>& Program,
-                           Int64 SizeHint = -1);
+                           Int64 SizeHint = -1, bool WantStatus = false);
 
   // While *Flag is true, a read of a large file raises and the answer is cvNoMatch, so
   // that a cancelled worker lets go of a long file at once. Null: never.

@@ -3,6 +3,9 @@
 // are never searched. Tested by tests/runtime/language/verdict_test.cpp.
 #include "language/executer.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 // One instruction of the program as a tree node; an operand index of -1 is a missing
@@ -70,8 +73,13 @@ public:
       case rcNot:
         return Eval(N.Left, false).empty() ? std::vector<Integer>{0} : std::vector<Integer>{};
       case rcNear: {
+        if (FE.FNearestLength <= 0) return {};
+        // Whether each side occurs at all costs a search up to its first occurrence:
+        // with one side absent, the NEAR costs no more than the search of that side.
+        if (!Positions && (Eval(N.Left, false).empty() || Eval(N.Right, false).empty())) return {};
         std::vector<Integer> L = Eval(N.Left, true);
         if (L.empty()) return {};
+        if (!Positions && FNodes[std::size_t(N.Right)].Code == rcWord) return NearAny(L, N.Right);
         std::vector<Integer> R = Eval(N.Right, true);
         return R.empty() ? R : QelHxNearPairs(R, L, FE.FNearestLength);
       }
@@ -90,6 +98,24 @@ private:
     if (N.Code == rcAnd && R.empty()) return R;
     R.insert(R.end(), L.begin(), L.end());  // the right side's positions first
     return R;
+  }
+
+  // Whether an occurrence of word node I lies near one of L: the word's occurrences
+  // are taken one by one against L (sorted, as a word's positions are) and the search
+  // stops at the first pair, so that only L's positions are kept.
+  std::vector<Integer> NearAny(std::vector<Integer>& L, Integer I) {
+    const Int64 Distance = FE.FNearestLength;
+    const bool Sorted = std::is_sorted(L.begin(), L.end());
+    if (!Sorted) std::sort(L.begin(), L.end());
+    std::vector<Integer> Pair;
+    FE.SearchWord(FNodes[std::size_t(I)].Word, [&](Int64 P, AnsiString&&) {
+      const Int64 R = Integer(Cardinal(P));
+      auto It = std::lower_bound(L.begin(), L.end(), R - Distance + 1,
+                                 [](Integer A, Int64 B) { return A < B; });
+      if (It != L.end() && std::abs(Int64(*It) - R) < Distance) Pair = {Integer(R), *It};
+      return Pair.empty();
+    });
+    return Pair;
   }
 
   std::vector<Integer> Word(const AnsiString& W, bool Positions) {

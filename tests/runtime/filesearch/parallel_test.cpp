@@ -1,6 +1,5 @@
 // The content test under the file search's parallel mode: the searcher against the
-// refine component's stream search, the compile cache, and the worker pool's answer
-// order and Cancel.
+// refine component's stream search and the compile cache.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -11,7 +10,6 @@
 #include <vector>
 #include "filesearch/Qelsearchfilegrep.h"
 #include "filesearch/content_search.h"
-#include "filesearch/parallel_content.h"
 #include "runtime/filesearch/parallel_support.h"
 #include "rtl/CodePage.h"
 
@@ -144,65 +142,6 @@ TEST(ContentCompiler, CompilesOncePerChange) {
   EXPECT_EQ(Dump(Compiler.Current(&Refine)->Program), "word \"plum\"");
   Refine.SetNearestLength(7);
   EXPECT_EQ(Compiler.Current(&Refine)->NearestLength, 7);
-}
-
-// Answers come in the order of submission, whichever worker finishes first, and
-// agree with the searcher run on one thread.
-TEST(ParallelContent, AnswersInSubmissionOrder) {
-  TScratch Scratch;
-  std::mt19937 Rng(11);
-  std::vector<std::string> Files;
-  for (int I = 0; I < 120; ++I) {
-    // Large files among small ones, so that later submissions often finish first.
-    const std::size_t Size = I % 7 == 0 ? 600000 : 200 + Rng() % 3000;
-    const std::string Plant = I % 3 ? "" : "quince";
-    Files.push_back(Scratch.File("f" + std::to_string(I), Text(Rng, Size, Plant, Size / 2)));
-  }
-  Files.push_back(Scratch.Path("missing"));
-  TQelRefine Refine(nullptr);
-  Refine.SetTemplate("quince OR (apple AND lime)");
-  TQelContentCompiler Compiler;
-  auto Program = Compiler.Current(&Refine);
-  TQelContentSearcher Serial;
-  for (Integer Workers : {1, 3, 8}) {
-    SCOPED_TRACE(Workers);
-    TQelParallelContent Pool(Workers);
-    for (const std::string& F : Files) Pool.Submit(F, Program);
-    Pool.Flush();
-    for (const std::string& F : Files) {
-      TQelContentResult R;
-      while (!Pool.Next(R, 50)) {
-      }
-      EXPECT_EQ(R.Verdict, Serial.Search(F, Program).Verdict) << F;
-    }
-    TQelContentResult None;
-    EXPECT_FALSE(Pool.Next(None, 0));
-    EXPECT_EQ(Pool.Pending(), 0);
-  }
-}
-
-TEST(ParallelContent, CancelDropsPendingAndKeepsWorking) {
-  TScratch Scratch;
-  std::mt19937 Rng(3);
-  const std::string Big = Scratch.File("big", Text(Rng, 4 << 20, "quince", 4 << 19));
-  const std::string Small = Scratch.File("small", "a quince");
-  TQelRefine Refine(nullptr);
-  Refine.SetTemplate("quince");
-  TQelContentCompiler Compiler;
-  auto Program = Compiler.Current(&Refine);
-  TQelParallelContent Pool(2);
-  for (int I = 0; I < 50; ++I) Pool.Submit(Big, Program);
-  Pool.Flush();
-  Pool.Cancel();
-  EXPECT_EQ(Pool.Pending(), 0);
-  TQelContentResult R;
-  EXPECT_FALSE(Pool.Next(R, 0));
-  Pool.Submit(Small, Program);
-  while (!Pool.Next(R, 50)) {
-  }
-  EXPECT_EQ(R.Verdict, cvMatch);
-  for (int I = 0; I < 50; ++I) Pool.Submit(Big, Program);
-  // The destructor drops these and joins without waiting for all of them.
 }
 
 }  // namespace

@@ -62,7 +62,9 @@ TEST(Verdict, LeavesOutWhatCannotChangeTheAnswer) {
       {"pear worm |", 0},     // pear at the start settles it
       {"worm pear |", 1},
       {"pear", 0},
-      {"pear apple ~", 2},    // NEAR needs every position of both
+      {"pear apple ~", 1},    // NEAR: every position of pear, apple up to the first pair
+      {"apple worm ~", 1},    // apple stops at once, worm to the end: no pair can be
+      {"worm apple ~", 1},    // worm to the end, apple not searched
       {"worm ! apple &", 1},  // NOT asks only whether worm occurs
   };
   for (const auto& C : Cases) {

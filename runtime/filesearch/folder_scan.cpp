@@ -1,0 +1,206 @@
+// The decisions of the walk short of events and contents (folder_scan.h).
+// Tested through the component by tests/runtime/filesearch/walker_test.cpp,
+// walk_paths_test.cpp and parallel_walk_test.cpp.
+#include "filesearch/folder_scan.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+constexpr unsigned StatusWanted = STATX_BASIC_STATS | STATX_BTIME;
+
+// A link is described by its target while that resolves, else by the link itself.
+// False with errno set when the entry cannot be examined.
+bool StatusAt(int Dir, const AnsiString& Name, struct statx& Info, bool& IsLink) {
+  if (statx(Dir, Name.c_str(), AT_SYMLINK_NOFOLLOW, StatusWanted, &Info) != 0) return false;
+  IsLink = S_ISLNK(Info.stx_mode);
+  if (IsLink) {
+    struct statx Target;
+    if (statx(Dir, Name.c_str(), 0, StatusWanted, &Target) == 0) Info = Target;
+  }
+  return true;
+}
+
+bool IsGone(int Error) { return Error == ENOENT || Error == ENOTDIR; }
+
+}  // namespace
+
+bool QelIsDotEntry(const AnsiString& Name) { return Name == "." || Name == ".."; }
+
+TQelEntryStatus QelEntryStatus(const TWin32FindData& Data) {
+  TQelEntryStatus S;
+  S.Known = true;
+  S.Size = Data.nFileSize;
+  S.Attr = Integer(Data.dwFileAttributes);
+  S.Times[0] = Data.ftCreationTime;
+  S.Times[1] = Data.ftLastAccessTime;
+  S.Times[2] = Data.ftLastWriteTime;
+  S.Kind = Data.nKind;
+  return S;
+}
+
+bool TQelAncestry::Holds(const TQelDirId& Other) const {
+  for (const TQelAncestry* A = this; A != nullptr; A = A->Parent.get())
+    if (A->Id == Other) return true;
+  return false;
+}
+
+bool TQelFolderListing::Read(const TPathAt& Where, int& Error) {
+  Close();
+  FNames.clear();
+  const int Handle = ::openat(Where.Dir(), Where.Rel.empty() ? "." : Where.Rel.c_str(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* Dir = Handle < 0 ? nullptr : fdopendir(Handle);
+  if (Dir == nullptr) {
+    Error = errno;
+    if (Handle >= 0) ::close(Handle);
+    return false;
+  }
+  errno = 0;
+  while (dirent* Entry = readdir(Dir)) FNames.push_back({Entry->d_name, Entry->d_type});
+  // The descriptor outlives the listing: the entries are examined relative to it.
+  FHandle = ::dup(dirfd(Dir));
+  closedir(Dir);
+  if (FHandle < 0) {
+    Error = errno;
+    return false;
+  }
+  Error = 0;
+  return true;
+}
+
+void TQelFolderListing::Close() {
+  if (FHandle >= 0) ::close(FHandle);
+  FHandle = -1;
+}
+
+void TQelScanRules::Prepare() {
+  HasDates = std::any_of(std::begin(Dates), std::end(Dates), [](TDateTime D) { return D > 0; });
+  for (int I = 0; I < 6; ++I) {
+    BoundValid[I] = false;
+    if (Dates[I] <= 0) continue;
+    TSystemTime System;
+    DateTimeToSystemTime(Dates[I], System);
+    BoundValid[I] = SystemTimeToFileTime(System, Bounds[I]);
+  }
+}
+
+bool TQelScanRules::MatchesAnyMask(const AnsiString& Name) const {
+  return std::any_of(Masks.begin(), Masks.end(),
+                     [&](const AnsiString& Mask) { return MatchesMask(Mask, Name); });
+}
+
+// The listing's entry type answers "folder, regular file or something else" without
+// a status query; a link or an unknown type does not.
+bool TQelScanRules::NeedStatus(unsigned char Type) const {
+  if (MinSize > 0 || MaxSize != 0 || Attr != 63 || HasDates) return true;
+  if (!HasTemplate) return RecordStatus;
+  return Type == DT_LNK || Type == DT_UNKNOWN;
+}
+
+TQelEntryOutcome TQelScanRules::Examine(TQelFolderListing& Listing, std::size_t Index,
+                                        const TPathAt* ByPath) const {
+  TQelFolderListing::TName& Entry = Listing.Names()[Index];
+  TQelEntryOutcome Out;
+  // The folder itself and its parent are never hits, whatever their status.
+  if (QelIsDotEntry(Entry.Name)) return Out;
+  TQelEntryStatus& S = Out.Status;
+  if (NeedStatus(Entry.Type)) {
+    struct statx Info;
+    bool IsLink = false;
+    const bool Found = ByPath != nullptr
+                           ? StatusAt(ByPath->Dir(), ByPath->Rel + Entry.Name, Info, IsLink)
+                           : StatusAt(Listing.Handle(), Entry.Name, Info, IsLink);
+    if (!Found) {
+      Out.Error = errno;
+      if (IsGone(Out.Error)) {
+        Out.Verdict = evSkip;
+      } else {
+        Out.Verdict = evError;
+        Entry.Reported = true;
+      }
+      return Out;
+    }
+    TWin32FindData Data;
+    FindDataFromStatus(Entry.Name, Info, IsLink, Data);
+    S = QelEntryStatus(Data);
+  } else {
+    S.Kind = Entry.Type == DT_REG ? fkRegular
+             : Entry.Type == DT_DIR ? fkDirectory
+             : Entry.Type == DT_LNK || Entry.Type == DT_UNKNOWN ? fkRegular
+                                                               : fkSpecial;
+    if (Entry.Type == DT_REG) S.Attr |= faArchive;
+    if (Entry.Type == DT_DIR) S.Attr |= faDirectory;
+    if (Entry.Name[0] == '.') S.Attr |= faHidden;
+  }
+  if (S.Known) {
+    if (S.Size < MinSize || (MaxSize != 0 && S.Size > MaxSize)) return Out;
+    if (Attr != 63) {
+      for (Integer Bit : {faArchive, faReadOnly, faSysFile, faHidden})
+        if ((Attr & Bit) != 0 && (S.Attr & Bit) == 0) return Out;
+    }
+    if (HasDates && !DatesAccept(S.Times)) return Out;
+  }
+  if (!HasTemplate) {
+    Out.Verdict = evAccepted;
+    return Out;
+  }
+  // Contents are those of regular files: a named pipe, a device or a socket has none
+  // to test (reading one would wait or never end). A link that resolves to nothing is
+  // tried, so that its open error is reported.
+  if ((S.Attr & faDirectory) != 0 || S.Kind == fkSpecial) return Out;
+  Out.Verdict = evContent;
+  return Out;
+}
+
+// Even dates are "after" bounds, odd ones "before"; pairs are created, accessed,
+// modified. Both bounds are inclusive, in local time.
+bool TQelScanRules::DatesAccept(const TFileTime (&Utc)[3]) const {
+  TFileTime Local[3];
+  for (int I = 0; I < 3; ++I) FileTimeToLocalFileTime(Utc[I], Local[I]);
+  for (int I = 0; I < 6; ++I) {
+    if (Dates[I] <= 0) continue;
+    if (!BoundValid[I]) return false;
+    const Integer Order = CompareFileTime(Local[I / 2], Bounds[I]);
+    if (I % 2 == 0 ? Order < 0 : Order > 0) return false;
+  }
+  return true;
+}
+
+bool TQelScanRules::SubFolder(TQelFolderListing& Listing, std::size_t Index,
+                              TQelSubFolder& Sub, const TPathAt* ByPath) const {
+  TQelFolderListing::TName& Entry = Listing.Names()[Index];
+  const unsigned char Type = Entry.Type;
+  if (Type != DT_DIR && Type != DT_LNK && Type != DT_UNKNOWN) return false;
+  if (QelIsDotEntry(Entry.Name)) return false;
+  if (Type == DT_LNK && !FollowLinks) return false;
+  // Only the folder's identity and kind are needed.
+  constexpr unsigned Wanted = STATX_TYPE | STATX_INO;
+  struct statx Info;
+  const int Dir = ByPath != nullptr ? ByPath->Dir() : Listing.Handle();
+  const AnsiString Path = ByPath != nullptr ? ByPath->Rel + Entry.Name : Entry.Name;
+  int Flags = Type == DT_DIR || (Type == DT_UNKNOWN && !FollowLinks) ? AT_SYMLINK_NOFOLLOW : 0;
+  if (statx(Dir, Path.c_str(), Flags, Wanted, &Info) != 0) {
+    int Error = errno;
+    // A link that resolves to nothing is no folder; only an entry that cannot be
+    // examined itself is an error.
+    if (Flags == 0 && statx(Dir, Path.c_str(), AT_SYMLINK_NOFOLLOW, Wanted, &Info) == 0)
+      return false;
+    if (Flags == 0) Error = errno;
+    if (IsGone(Error) || Entry.Reported) return false;
+    Entry.Reported = true;
+    Sub = TQelSubFolder{Entry.Name, {}, Error};
+    return true;
+  }
+  if (!S_ISDIR(Info.stx_mode)) return false;
+  Sub = TQelSubFolder{Entry.Name,
+                      {(std::uint64_t(Info.stx_dev_major) << 32) | Info.stx_dev_minor, Info.stx_ino},
+                      0};
+  return true;
+}

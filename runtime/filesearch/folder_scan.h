@@ -1,0 +1,113 @@
+// Internal to the file search; include "filesearch/Qelsearchfilegrep.h".
+// What the walk decides about a folder's entries without raising an event: the
+// folder read once, each entry tested by name, size, attributes and dates, and its
+// status taken only when a test or the record needs it. Free of the component, so
+// that worker threads run it ahead of the events.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+#include "rtl/SysUtils.h"
+
+using TQelDirId = std::pair<std::uint64_t, std::uint64_t>;  // device (major << 32 | minor), inode
+
+// An entry's status as far as the walk and the record use it.
+struct TQelEntryStatus {
+  bool Known = false;         // false: only what the folder listing shows
+  Int64 Size = 0;             // of a regular file; 0 for anything else
+  Integer Attr = 0;           // fa* bits
+  TFileTime Times[3];         // creation, last access, last write (UTC)
+  TFileKind Kind = fkRegular;
+};
+
+// The status of the entry Name of FindDataFromStatus's record.
+TQelEntryStatus QelEntryStatus(const TWin32FindData& Data);
+
+// The folders of the path being walked, innermost first, shared by the folders below.
+struct TQelAncestry {
+  TQelDirId Id;
+  std::shared_ptr<const TQelAncestry> Parent;
+  bool Holds(const TQelDirId& Other) const;
+};
+
+// One folder, read to its end at once. Entries are examined relative to its open
+// descriptor until Close.
+class TQelFolderListing {
+public:
+  struct TName {
+    AnsiString Name;
+    unsigned char Type;       // DT_* as the listing gave it
+    bool Reported = false;    // an error of this entry has been reported already
+  };
+  TQelFolderListing() = default;
+  ~TQelFolderListing() { Close(); }
+  TQelFolderListing(const TQelFolderListing&) = delete;
+  TQelFolderListing& operator=(const TQelFolderListing&) = delete;
+
+  // Reads the folder at Where; false with the system's error number when it cannot.
+  bool Read(const TPathAt& Where, int& Error);
+  void Close();
+  int Handle() const { return FHandle; }
+  std::vector<TName>& Names() { return FNames; }
+
+private:
+  int FHandle = -1;
+  std::vector<TName> FNames;
+};
+
+enum TQelEntryVerdict : Byte {
+  evSkip,       // gone since it was listed: no event at all
+  evError,      // could not be examined (Error)
+  evRejected,   // a test on name, size, attributes or dates failed, or nothing to read
+  evAccepted,   // a hit without a content test
+  evContent,    // passes the other tests; its contents decide
+};
+
+struct TQelEntryOutcome {
+  TQelEntryVerdict Verdict = evRejected;
+  int Error = 0;
+  TQelEntryStatus Status;
+};
+
+// A subfolder to walk, or one that could not be examined, as its folder listed it.
+struct TQelSubFolder {
+  AnsiString Name;
+  TQelDirId Id;
+  int Error = 0;              // the system's error number when it could not be examined
+};
+
+// The tests of one run, fixed when it starts.
+struct TQelScanRules {
+  Int64 MinSize = 0, MaxSize = 0;
+  TDateTime Dates[6] = {};    // created after, before, accessed after, ... (0: off)
+  Word Attr = 63;
+  bool HasTemplate = false;   // the contents are tested
+  bool RecordStatus = false;  // the record of a hit shows attributes, size or dates
+  bool FollowLinks = true;
+  std::vector<AnsiString> Masks;
+
+  // Computes what Examine needs from the fields above; call once they are set.
+  void Prepare();
+  bool MatchesAnyMask(const AnsiString& Name) const;
+  // The decision on entry Index of Listing (whose name matched a mask) short of its
+  // contents. Thread-safe. ByPath: the folder's path, by which the status is looked up
+  // so that the entries of a folder moved away since it was read are gone, as they are
+  // for the events that follow; null: relative to the listing's descriptor.
+  TQelEntryOutcome Examine(TQelFolderListing& Listing, std::size_t Index,
+                           const TPathAt* ByPath = nullptr) const;
+  // Entry Index as a folder to walk: true and Sub filled when it is one (Sub.Error set
+  // when it could not be examined and nothing has reported that yet); false when it is
+  // no folder, a link not to be followed, or gone. ByPath as for Examine.
+  bool SubFolder(TQelFolderListing& Listing, std::size_t Index, TQelSubFolder& Sub,
+                 const TPathAt* ByPath = nullptr) const;
+
+private:
+  bool DatesAccept(const TFileTime (&Utc)[3]) const;
+  bool NeedStatus(unsigned char Type) const;
+  bool HasDates = false;
+  TFileTime Bounds[6];        // Dates as local file times
+  bool BoundValid[6] = {};
+};
+
+bool QelIsDotEntry(const AnsiString& Name);

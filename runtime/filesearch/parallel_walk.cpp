@@ -1,0 +1,258 @@
+// The parallel mode's ordered walk (parallel_walk.h).
+// External interface: TQelParallelWalk. Tested by
+// tests/runtime/filesearch/parallel_walk_test.cpp and parallel_grep_test.cpp.
+#include "filesearch/parallel_walk.h"
+
+#include <limits.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+// Entries the workers may read ahead of the owner; a folder already started is read to
+// its end. Bounds the memory of a walk far ahead of its events.
+constexpr std::size_t AheadLimit = 4096;
+// Candidates of one folder tested by one job: fewer hand-overs, still spread out.
+constexpr std::size_t BatchFiles = 16;
+
+}  // namespace
+
+std::size_t QelRelativeLimit() { return PATH_MAX - NAME_MAX - 2; }
+
+bool QelChildFolder(const TQelWalkFolder& Parent, const AnsiString& Sub, TQelWalkFolder& Child,
+                    int& Error) {
+  Child.Path = Parent.Path + Sub + PathDelim;
+  Child.Where = TPathAt{Parent.Where.Base, Parent.Where.Rel + Sub + PathDelim};
+  Child.Listed = false;
+  Error = 0;
+  if (Child.Where.Rel.size() <= QelRelativeLimit()) return true;
+  Integer Failure = 0;
+  Child.Where.Base = TOpenFolder::Open(TPathAt{Parent.Where.Base, Parent.Where.Rel + Sub}, Failure);
+  Child.Where.Rel.clear();
+  Error = int(Failure);
+  return Child.Where.Base != nullptr;
+}
+
+bool TQelParallelWalk::TKeyLess::operator()(const std::shared_ptr<TJob>& A,
+                                            const std::shared_ptr<TJob>& B) const {
+  return std::lexicographical_compare(A->Key.begin(), A->Key.end(), B->Key.begin(), B->Key.end());
+}
+
+TQelParallelWalk::TQelParallelWalk(Integer Workers, const TQelScanRules& Rules,
+                                   bool RecurseSubDirs,
+                                   std::shared_ptr<const TQelContentProgram> Program)
+    : FRules(Rules), FRecurse(RecurseSubDirs), FProgram(std::move(Program)) {
+  if (Workers < 1) Workers = 1;
+  try {
+    for (Integer I = 0; I < Workers; ++I)
+      FThreads.emplace_back([this] {
+        TQelContentSearcher Searcher;
+        Searcher.SetAbortFlag(&FAbort);
+        Work(Searcher);
+      });
+  } catch (...) {
+    Stop();  // the threads that did start, before the error leaves the constructor
+    throw;
+  }
+}
+
+TQelParallelWalk::~TQelParallelWalk() { Stop(); }
+
+void TQelParallelWalk::Stop() {
+  {
+    std::lock_guard<std::mutex> Guard(FLock);
+    FEnding = true;
+    FFolders.clear();
+    FContents.clear();
+  }
+  FAbort.store(true);
+  FWork.notify_all();
+  for (std::thread& T : FThreads)
+    if (T.joinable()) T.join();
+  FThreads.clear();
+}
+
+std::shared_ptr<TQelParallelWalk::TFolderJob> TQelParallelWalk::AddRoot(
+    const TQelWalkFolder& Folder, const std::shared_ptr<const TQelAncestry>& Ancestry,
+    std::uint32_t Index) {
+  auto Job = std::make_shared<TFolderJob>();
+  Job->Key = {Index};
+  Job->Folder = Folder;
+  Job->Ancestry = Ancestry;
+  std::vector<std::shared_ptr<TJob>> Made{Job};
+  {
+    std::lock_guard<std::mutex> Guard(FLock);
+    Queue(Made);
+  }
+  FWork.notify_one();
+  return Job;
+}
+
+void TQelParallelWalk::Queue(std::vector<std::shared_ptr<TJob>>& Made) {
+  for (std::shared_ptr<TJob>& Job : Made) {
+    if (dynamic_cast<TFolderJob*>(Job.get()) != nullptr) FFolders.insert(std::move(Job));
+    else FContents.insert(std::move(Job));
+  }
+  Made.clear();
+}
+
+// The earliest job in walk order; a folder only while the workers are not too far ahead.
+std::shared_ptr<TQelParallelWalk::TJob> TQelParallelWalk::Take() {
+  auto* From = &FContents;
+  const bool FolderFirst =
+      !FFolders.empty() && (FContents.empty() || TKeyLess()(*FFolders.begin(), *FContents.begin()));
+  if (FolderFirst && FAhead < AheadLimit) From = &FFolders;
+  if (From->empty()) return nullptr;
+  std::shared_ptr<TJob> Job = *From->begin();
+  From->erase(From->begin());
+  Job->State = TJob::jsRunning;
+  return Job;
+}
+
+void TQelParallelWalk::Work(TQelContentSearcher& Searcher) {
+  std::unique_lock<std::mutex> Guard(FLock);
+  for (;;) {
+    std::shared_ptr<TJob> Job;
+    FWork.wait(Guard, [&] { return FEnding || (Job = Take()) != nullptr; });
+    if (FEnding) break;
+    Guard.unlock();
+    Run(*Job, Searcher);
+    Guard.lock();
+  }
+}
+
+// Runs Job and publishes it with the jobs it made, on whichever thread took it.
+void TQelParallelWalk::Run(TJob& Job, TQelContentSearcher& Searcher) {
+  std::vector<std::shared_ptr<TJob>> Made;
+  std::size_t Entries = 0;
+  try {
+    if (auto* Folder = dynamic_cast<TFolderJob*>(&Job)) {
+      ScanFolder(*Folder, Made);
+      Entries = Folder->Entries.size();
+    } else {
+      auto& Batch = static_cast<TContentBatch&>(Job);
+      Batch.Results.resize(Batch.Files.size());
+      for (std::size_t I = 0; I < Batch.Files.size() && !FAbort.load(std::memory_order_relaxed); ++I) {
+        const TContentBatch::TFile& F = Batch.Files[I];
+        Batch.Results[I] = Searcher.Search(F.Where, F.FileName, FProgram, -1, F.WantStatus);
+      }
+    }
+  } catch (...) {
+    Job.Failure = std::current_exception();
+  }
+  bool Wake;
+  const std::size_t NewJobs = Made.size();
+  {
+    std::lock_guard<std::mutex> Guard(FLock);
+    FAhead += Entries;
+    Queue(Made);
+    Job.State = TJob::jsDone;
+    Wake = FOwnerWaits;
+  }
+  // As many workers as there are new jobs: waking them all for each would cost more
+  // than most jobs take.
+  if (NewJobs == 1) FWork.notify_one();
+  else if (NewJobs > 1) FWork.notify_all();
+  if (Wake) FDone.notify_one();
+}
+
+// Reads the folder, examines each entry for each mask, groups the candidates into
+// content batches and makes the jobs of its subfolders.
+void TQelParallelWalk::ScanFolder(TFolderJob& Job, std::vector<std::shared_ptr<TJob>>& Made) {
+  TQelFolderListing Listing;
+  if (!Listing.Read(Job.Folder.Where, Job.ListError)) return;
+  std::shared_ptr<TContentBatch> Batch;
+  std::uint32_t Batches = 0;
+  for (const AnsiString& Mask : FRules.Masks) {
+    for (std::size_t I = 0; I < Listing.Names().size(); ++I) {
+      if (FAbort.load(std::memory_order_relaxed)) return;
+      const AnsiString& Name = Listing.Names()[I].Name;
+      if (!MatchesMask(Mask, Name)) continue;
+      TEntry Entry;
+      Entry.Name = Name;
+      Entry.Outcome = FRules.Examine(Listing, I);
+      if (Entry.Outcome.Verdict == evSkip) continue;
+      if (Entry.Outcome.Verdict == evContent && FProgram) {
+        if (!Batch) {
+          Batch = std::make_shared<TContentBatch>();
+          Batch->Key = Job.Key;
+          Batch->Key.push_back(0);
+          Batch->Key.push_back(Batches++);
+        }
+        const AnsiString FileName = Job.Folder.Path + Name;
+        Batch->Files.push_back(
+            {TPathAt{Job.Folder.Where.Base,
+                     Job.Folder.Where.Base ? Job.Folder.Where.Rel + Name : FileName},
+             FileName, FRules.RecordStatus && !Entry.Outcome.Status.Known});
+        Entry.Batch = Batch;
+        Entry.Slot = std::uint32_t(Batch->Files.size() - 1);
+        if (Batch->Files.size() >= BatchFiles) {
+          Made.push_back(std::move(Batch));
+          Batch.reset();
+        }
+      }
+      Job.Entries.push_back(std::move(Entry));
+    }
+  }
+  if (Batch) Made.push_back(std::move(Batch));
+  if (!FRecurse) return;
+  for (std::size_t I = 0; I < Listing.Names().size(); ++I) {
+    if (FAbort.load(std::memory_order_relaxed)) return;
+    TSub Sub;
+    if (!FRules.SubFolder(Listing, I, Sub.Sub)) continue;
+    if (Sub.Sub.Error == 0) {
+      if (Job.Ancestry && Job.Ancestry->Holds(Sub.Sub.Id)) continue;
+      auto Child = std::make_shared<TFolderJob>();
+      if (QelChildFolder(Job.Folder, Sub.Sub.Name, Child->Folder, Sub.OpenError)) {
+        Child->Key = Job.Key;
+        Child->Key.push_back(std::uint32_t(Job.Subs.size() + 1));
+        Child->Ancestry = std::make_shared<TQelAncestry>(TQelAncestry{Sub.Sub.Id, Job.Ancestry});
+        Sub.Child = Child;
+        Made.push_back(std::move(Child));
+      }
+    }
+    Job.Subs.push_back(std::move(Sub));
+  }
+}
+
+bool TQelParallelWalk::Await(TJob& Job, TQelContentSearcher& Searcher, int TimeoutMs) {
+  std::unique_lock<std::mutex> Guard(FLock);
+  if (Job.State == TJob::jsQueued) {
+    // Nobody has started it: the owner would only wait, so it runs it itself.
+    const std::shared_ptr<TJob> Probe(std::shared_ptr<TJob>(), &Job);  // compared by key only
+    std::shared_ptr<TJob> Keep;
+    for (auto* From : {&FFolders, &FContents}) {
+      const auto It = From->find(Probe);
+      if (It == From->end()) continue;
+      Keep = *It;
+      From->erase(It);
+      break;
+    }
+    Job.State = TJob::jsRunning;
+    Guard.unlock();
+    Run(Job, Searcher);
+    Guard.lock();
+  } else if (Job.State != TJob::jsDone) {
+    FOwnerWaits = true;
+    FDone.wait_for(Guard, std::chrono::milliseconds(TimeoutMs),
+                   [&] { return Job.State == TJob::jsDone; });
+    FOwnerWaits = false;
+  }
+  if (Job.State != TJob::jsDone) return false;
+  if (Job.Failure) std::rethrow_exception(Job.Failure);
+  return true;
+}
+
+void TQelParallelWalk::Consumed(TFolderJob& Job) {
+  bool Freed;
+  {
+    std::lock_guard<std::mutex> Guard(FLock);
+    Freed = FAhead >= AheadLimit;
+    FAhead -= std::min(FAhead, Job.Entries.size());
+    Freed = Freed && FAhead < AheadLimit && !FFolders.empty();
+  }
+  Job.Entries.clear();
+  Job.Entries.shrink_to_fit();
+  if (Freed) FWork.notify_all();  // workers held back by the limit may read on
+}

@@ -1,0 +1,121 @@
+// Internal to the file search; include "filesearch/Qelsearchfilegrep.h".
+// The parallel mode's walk: worker threads read folders, examine their entries and
+// test contents ahead of the thread that owns the pool, which goes through the
+// results in the serial walk's order and raises every event itself. Jobs are taken
+// in that order too (the earliest first), so the workers stay just ahead of it; the
+// owner runs a job itself when it needs one no worker has taken yet.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+#include "filesearch/content_search.h"
+#include "filesearch/folder_scan.h"
+
+// A folder of the walk: its full path, which the events and the record show, and how
+// the system reaches it (the same path while it is short enough).
+struct TQelWalkFolder {
+  AnsiString Path;            // with its trailing delimiter
+  TPathAt Where;              // Rel with a trailing delimiter, or empty for Base itself
+  bool Listed = false;        // named in Dirs, not reached by the walk
+};
+
+// The longest path below an open folder that the walk hands to the system for a folder
+// of its own: its entries' names (NAME_MAX at most) and a delimiter still fit PATH_MAX.
+// A deeper folder is opened and walked relative to itself.
+std::size_t QelRelativeLimit();
+
+// The folder Sub below Parent; false with Error set when a folder that had to be
+// opened (too deep for a path) could not be.
+bool QelChildFolder(const TQelWalkFolder& Parent, const AnsiString& Sub, TQelWalkFolder& Child,
+                    int& Error);
+
+class TQelParallelWalk {
+public:
+  struct TJob {
+    std::vector<std::uint32_t> Key;  // its place in the walk order
+    enum TState : Byte { jsQueued, jsRunning, jsDone } State = jsQueued;  // under the lock
+    std::exception_ptr Failure;      // what the job raised, for the owner to raise
+    virtual ~TJob() = default;
+  };
+  // Content tests of some of one folder's candidates, in walk order.
+  struct TContentBatch : TJob {
+    struct TFile {
+      TPathAt Where;
+      AnsiString FileName;
+      bool WantStatus = false;
+    };
+    std::vector<TFile> Files;
+    std::vector<TQelContentResult> Results;
+  };
+  // One entry of a folder for one mask, as the walk meets it.
+  struct TEntry {
+    AnsiString Name;
+    TQelEntryOutcome Outcome;
+    std::shared_ptr<TContentBatch> Batch;  // evContent: where its answer comes, or null
+    std::uint32_t Slot = 0;
+  };
+  struct TFolderJob;
+  struct TSub {
+    TQelSubFolder Sub;                    // Sub.Error: could not be examined
+    int OpenError = 0;                    // the deep folder could not be opened
+    std::shared_ptr<TFolderJob> Child;    // to walk, when neither error is set
+  };
+  struct TFolderJob : TJob {
+    TQelWalkFolder Folder;
+    std::shared_ptr<const TQelAncestry> Ancestry;  // this folder and those above it
+    int ListError = 0;                    // the folder could not be read
+    std::vector<TEntry> Entries;          // mask by mask, each in listing order
+    std::vector<TSub> Subs;               // the folders below, in listing order
+  };
+
+  // Program: what candidates are tested with (null: they are left to the owner).
+  TQelParallelWalk(Integer Workers, const TQelScanRules& Rules, bool RecurseSubDirs,
+                   std::shared_ptr<const TQelContentProgram> Program);
+  // Drops the queued jobs, stops the running ones at their next step and joins.
+  ~TQelParallelWalk();
+  TQelParallelWalk(const TQelParallelWalk&) = delete;
+  TQelParallelWalk& operator=(const TQelParallelWalk&) = delete;
+
+  const std::shared_ptr<const TQelContentProgram>& Program() const { return FProgram; }
+  // Queues a folder named in Dirs; Index orders the folders named.
+  std::shared_ptr<TFolderJob> AddRoot(const TQelWalkFolder& Folder,
+                                      const std::shared_ptr<const TQelAncestry>& Ancestry,
+                                      std::uint32_t Index);
+  // Waits up to TimeoutMs for Job, running it on this thread (with Searcher) when no
+  // worker has taken it; true when it is done. Raises what the job raised.
+  bool Await(TJob& Job, TQelContentSearcher& Searcher, int TimeoutMs);
+  // The owner is through with the entries of Job: the workers may read further ahead.
+  void Consumed(TFolderJob& Job);
+
+private:
+  struct TKeyLess {
+    bool operator()(const std::shared_ptr<TJob>& A, const std::shared_ptr<TJob>& B) const;
+  };
+  void Stop();
+  void Work(TQelContentSearcher& Searcher);
+  void Run(TJob& Job, TQelContentSearcher& Searcher);
+  void ScanFolder(TFolderJob& Job, std::vector<std::shared_ptr<TJob>>& Made);
+  void Queue(std::vector<std::shared_ptr<TJob>>& Made);  // under FLock
+  std::shared_ptr<TJob> Take();                          // under FLock; null: none now
+
+  const TQelScanRules FRules;
+  const bool FRecurse;
+  const std::shared_ptr<const TQelContentProgram> FProgram;
+  std::atomic<bool> FAbort{false};
+
+  std::mutex FLock;
+  std::condition_variable FWork;      // a job was queued, budget freed, or the end
+  std::condition_variable FDone;      // a job is done while the owner waits
+  std::set<std::shared_ptr<TJob>, TKeyLess> FFolders;   // queued folder jobs
+  std::set<std::shared_ptr<TJob>, TKeyLess> FContents;  // queued content batches
+  std::size_t FAhead = 0;             // entries read and not yet consumed
+  bool FEnding = false;
+  bool FOwnerWaits = false;
+  std::vector<std::thread> FThreads;
+};
