@@ -4,6 +4,7 @@
 
 #include "rtl/TypInfo.h"
 #include "vcl/Buttons.h"
+#include "vcl/CheckLst.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
@@ -21,7 +22,10 @@ void RegisterVclClasses() {
                      TButton::StaticClassInfo(), TCheckBox::StaticClassInfo(),
                      TRadioButton::StaticClassInfo(), TBitBtn::StaticClassInfo(),
                      TSpeedButton::StaticClassInfo(), TPopupMenu::StaticClassInfo(),
-                     TMenuItem::StaticClassInfo(), TImageList::StaticClassInfo()});
+                     TMenuItem::StaticClassInfo(), TImageList::StaticClassInfo(),
+                     TComboBox::StaticClassInfo(), TListBox::StaticClassInfo(),
+                     TCheckListBox::StaticClassInfo(), TImage::StaticClassInfo(),
+                     TBevel::StaticClassInfo(), TColorBox::StaticClassInfo()});
     return true;
   }();
   (void)Done;
