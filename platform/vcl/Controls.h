@@ -11,6 +11,7 @@ class TCustomForm;
 class TPopupMenu;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+extern const TTypeInfo TypeInfoAlign;
 enum TAnchorKind : Byte { akLeft, akTop, akRight, akBottom };
 using TAnchors = Byte;  // bit n = TAnchorKind n
 extern const TTypeInfo TypeInfoAnchorKind;
@@ -240,6 +241,9 @@ protected:
   virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
   // After every change of Enabled.
   virtual void EnabledChanged() {}
+  // Controls without a click of their widget (labels, images) are clicked by a left
+  // press and release inside them.
+  void SetClickEvents(bool Value) { FClickEvents = Value; }
   // Mirror the property onto the widget; overridden where the widget shows it in its
   // own way.
   virtual void ApplyCaption();
@@ -284,6 +288,8 @@ private:
   bool FShowHint = false;
   bool FParentShowHint = true;
   bool FMouseCapture = false;
+  bool FClickEvents = false;
+  bool FClicked = false;
   std::unique_ptr<TSizeConstraints> FConstraints;
 };
 

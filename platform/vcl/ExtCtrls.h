@@ -20,6 +20,9 @@ public:
   void SetBevelInner(TPanelBevel Value);
   Integer BorderWidth() const { return FBorderWidth; }
   void SetBorderWidth(Integer Value);
+  // bsSingle: a one-pixel frame outside the bevels.
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
   // Inside the bevels and the border.
   TRect ClientRect() const override;
 private:
@@ -27,6 +30,7 @@ private:
   TPanelBevel FBevelOuter = bvRaised;
   TPanelBevel FBevelInner = bvNone;
   Integer FBorderWidth = 0;
+  TBorderStyle FBorderStyle = bsNone;
 };
 
 // One page of a notebook; its Caption is the page's name.

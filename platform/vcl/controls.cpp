@@ -15,12 +15,12 @@
 namespace {
 const char* const kControlProperty = "qelhxControl";
 
-const TTypeInfo kAlignType{tkEnumeration, "TAlign",
-                           {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"}};
 const TTypeInfo kFontPitchType{tkEnumeration, "TFontPitch", {"fpDefault", "fpVariable", "fpFixed"}};
 }  // namespace
 
 const TTypeInfo TypeInfoCaption{tkString, "TCaption"};
+const TTypeInfo TypeInfoAlign{tkEnumeration, "TAlign",
+                              {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"}};
 const TTypeInfo TypeInfoCursor{tkInteger, "TCursor"};
 const TTypeInfo TypeInfoBorderStyle{tkEnumeration, "TBorderStyle", {"bsNone", "bsSingle"}};
 const TTypeInfo TypeInfoAlignment{tkEnumeration, "TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}};
@@ -112,7 +112,7 @@ const TClassInfo* TControl::StaticClassInfo() {
           .Int("Height", &T::Height, &T::SetHeight)
           .Int("ClientWidth", &T::ClientWidth, &T::SetClientWidth).Stored(false)
           .Int("ClientHeight", &T::ClientHeight, &T::SetClientHeight).Stored(false)
-          .Enum("Align", &kAlignType, &T::Align, &T::SetAlign, alNone)
+          .Enum("Align", &TypeInfoAlign, &T::Align, &T::SetAlign, alNone)
           .SetOf("Anchors", &TypeInfoAnchors, &T::Anchors, &T::SetAnchors, DefaultAnchors)
           .String("Caption", &T::Caption, &T::SetCaption).OfType(&TypeInfoCaption)
           .Int("Color", &T::Color, &T::SetColor, clBtnFace).OfType(&TypeInfoColor)
@@ -335,11 +335,18 @@ void TControl::Click() { OnClick(this); }
 
 void TControl::DoMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   FMouseCapture = true;
+  if (Button == mbLeft && FClickEvents) FClicked = true;
   MouseDown(Button, Shift, X, Y);
 }
+// A control with click events is clicked by a left press and release inside it; the
+// click comes before the release's own handling.
 void TControl::DoMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   // The capture ends with the last button released.
   if ((Shift & (ssLeft | ssRight | ssMiddle)) == 0) FMouseCapture = false;
+  if (Button == mbLeft && FClicked) {
+    FClicked = false;
+    if (X >= 0 && Y >= 0 && X < Width() && Y < Height()) Click();
+  }
   MouseUp(Button, Shift, X, Y);
 }
 void TControl::DoMouseMove(TShiftState Shift, Integer X, Integer Y) { MouseMove(Shift, X, Y); }

@@ -22,7 +22,8 @@ const TClassInfo* TPanel::StaticClassInfo() {
   static const TClassInfo Info = TClassBuilder<T>("TPanel", TWinControl::StaticClassInfo())
       .Enum("BevelOuter", &kBevelType, &T::BevelOuter, &T::SetBevelOuter, bvRaised)
       .Enum("BevelInner", &kBevelType, &T::BevelInner, &T::SetBevelInner, bvNone)
-      .Int("BorderWidth", &T::BorderWidth, &T::SetBorderWidth, 0).Build();
+      .Int("BorderWidth", &T::BorderWidth, &T::SetBorderWidth, 0)
+      .Enum("BorderStyle", &TypeInfoBorderStyle, &T::BorderStyle, &T::SetBorderStyle, bsNone).Build();
   return &Info;
 }
 const TClassInfo* TPanel::ClassInfo() const { return StaticClassInfo(); }
@@ -36,8 +37,20 @@ void TPanel::SetBevelOuter(TPanelBevel Value) { FBevelOuter = Value; ApplyBevel(
 void TPanel::SetBevelInner(TPanelBevel Value) { FBevelInner = Value; ApplyBevel(); Realign(); }
 void TPanel::SetBorderWidth(Integer Value) { FBorderWidth = std::max(Value, 0); Realign(); }
 
+void TPanel::SetBorderStyle(TBorderStyle Value) {
+  FBorderStyle = Value == bsSingle ? bsSingle : bsNone;
+  ApplyBevel();
+  Realign();
+}
+
 void TPanel::ApplyBevel() {
   auto* F = static_cast<QFrame*>(FWidget);
+  if (FBorderStyle == bsSingle) {
+    F->setFrameShape(QFrame::Box);
+    F->setFrameShadow(QFrame::Plain);
+    F->setLineWidth(1);
+    return;
+  }
   if (FBevelOuter == bvNone || FBevelOuter == bvSpace) { F->setFrameShape(QFrame::NoFrame); return; }
   F->setFrameShape(QFrame::Panel);
   F->setFrameShadow(FBevelOuter == bvRaised ? QFrame::Raised : QFrame::Sunken);
@@ -45,7 +58,8 @@ void TPanel::ApplyBevel() {
 }
 
 TRect TPanel::ClientRect() const {
-  Integer B = BevelWidth(FBevelOuter) + BevelWidth(FBevelInner) + FBorderWidth;
+  Integer B = BevelWidth(FBevelOuter) + BevelWidth(FBevelInner) + FBorderWidth +
+              (FBorderStyle == bsSingle ? 1 : 0);
   return Rect(B, B, std::max(B, Width() - B), std::max(B, Height() - B));
 }
 
@@ -216,6 +230,7 @@ const TClassInfo* TImage::ClassInfo() const { return StaticClassInfo(); }
 
 TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner), FPicture(std::make_unique<TPicture>()) {
   FPicture->OnChange = TNotifyEvent(this, [this](TObject*) { PictureChanged(); });
+  SetClickEvents(true);
   SetBounds(Left(), Top(), 105, 105);
 }
 

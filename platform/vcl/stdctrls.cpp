@@ -97,6 +97,7 @@ const TClassInfo* TLabel::ClassInfo() const { return StaticClassInfo(); }
 
 TCustomLabel::TCustomLabel(TComponent* AOwner) : TControl(AOwner, vcl_qt::NewWidget<TLabelWidget>()) {
   static_cast<QLabel*>(FWidget)->setTextFormat(Qt::PlainText);
+  SetClickEvents(true);
   ApplyColor();
 }
 
