@@ -6,7 +6,7 @@ object QelAboutDlg: TQelAboutDlg
   Caption = 'Info'
   ClientHeight = 409
   ClientWidth = 458
-  Color = clBtnFace
+  Color = -2147483633
   ParentFont = True
   Position = poScreenCenter
   ShowHint = True
@@ -249,7 +249,7 @@ object QelAboutDlg: TQelAboutDlg
         Height = 12
         Caption = 'Restart IDE to let changes take effect.'
         Font.Charset = 0
-        Font.Color = clNavy
+        Font.Color = 8388608
         Font.Height = -9
         Font.Name = 'Arial'
         Font.Style = []
