@@ -64,3 +64,4 @@ int RunGuiCommand(const std::string& Name, const std::vector<std::string>& Argum
 // Inside the module (gui_main.cpp, cmd_builder.cpp): the visual search builder
 // registers its subcommand and sets Run to the function that runs it.
 CLI::App* AddBuilderCommand(CLI::App& App, std::function<int()>& Run);
+CLI::App* AddGalleryCommand(CLI::App& App, std::function<int()>& Run);

@@ -18,6 +18,7 @@ struct TGuiCommand {
 };
 constexpr TGuiCommand kGuiCommands[] = {
     {"builder", "Open the visual search builder dialog"},
+    {"gallery", "Show the shared design controls on one form"},
 };
 
 #ifdef QELHX_HAVE_GUI

@@ -245,6 +245,9 @@ public:
   void SetItemHeight(Integer Value);
   bool OwnerDraw() const { return FOwnerDraw; }
   bool VariableHeight() const { return FVariableHeight; }
+  // Rows are ItemHeight (or MeasureItem) tall: owner-drawn styles and lists whose
+  // rows the control lays out itself (check list boxes).
+  bool RowsAtItemHeight() const { return FOwnerDraw || FRowsAtItemHeight; }
   // Canvas while a row is drawn (null otherwise).
   TCanvas* Canvas() const { return FCanvas; }
   // Draws row Index into R of ACanvas as the control does on screen: brush and font
@@ -283,6 +286,7 @@ protected:
   void SetOwnerDrawStyle(bool OwnerDraw, bool Variable);
   virtual void ApplyItemHeight() {}
   std::unique_ptr<TListItemsImpl> FItems;
+  bool FRowsAtItemHeight = false;
 private:
   TCanvas* FCanvas = nullptr;
   Integer FItemHeight = 16;

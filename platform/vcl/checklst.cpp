@@ -20,6 +20,7 @@ const TClassInfo* TCheckListBox::ClassInfo() const { return StaticClassInfo(); }
 
 TCheckListBox::TCheckListBox(TComponent* AOwner) : TCustomListBox(AOwner) {
   auto* L = static_cast<QListWidget*>(FWidget);
+  FRowsAtItemHeight = true;
   QObject::connect(L, &QListWidget::itemChanged, [this](QListWidgetItem*) {
     if (!FSetting) CheckToggledByUser();
   });

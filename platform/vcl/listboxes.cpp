@@ -111,7 +111,7 @@ public:
   }
   QSize sizeHint(const QStyleOptionViewItem& O, const QModelIndex& I) const override {
     QSize S = QStyledItemDelegate::sizeHint(O, I);
-    if (FControl->OwnerDraw()) S.setHeight(FControl->RowHeight(I.row()));
+    if (FControl->RowsAtItemHeight()) S.setHeight(FControl->RowHeight(I.row()));
     return S;
   }
 private:
