@@ -192,16 +192,25 @@ TModalResult TCustomForm::ShowModal() {
   if (FActiveControl != nullptr && FActiveControl->CanFocus()) FActiveControl->SetFocus();
   QEventLoop Loop;
   FModalLoop = &Loop;
-  for (;;) {
-    while (FModalResult == mrNone) Loop.exec();
-    if (HasState(csDestroying)) break;
-    // The close event may keep the form open: the run goes on.
-    if (DoClose() != caNone) break;
-    FModalResult = mrNone;
+  auto EndRun = [this] {
+    FModalLoop = nullptr;
+    SetVisible(false);
+    FWidget->setWindowModality(Qt::NonModal);
+  };
+  try {
+    for (;;) {
+      while (FModalResult == mrNone) Loop.exec();
+      if (HasState(csDestroying)) break;
+      // The close event may keep the form open: the run goes on.
+      if (DoClose() != caNone) break;
+      FModalResult = mrNone;
+    }
+  } catch (...) {
+    // An error of the close event ends the run and passes on.
+    EndRun();
+    throw;
   }
-  FModalLoop = nullptr;
-  SetVisible(false);
-  FWidget->setWindowModality(Qt::NonModal);
+  EndRun();
   return FModalResult;
 }
 

@@ -1,6 +1,7 @@
 // The about box: the option rows from the store when it is created, the value written
 // back at every close, the texts built from the product name, SetNoQelTools, and the
 // About editors' base (value, attributes, Edit).
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <gtest/gtest.h>
@@ -88,6 +89,19 @@ TEST_F(AboutDlg, BitsBeyondTheSevenOptionsShowNothing) {
   Store(0x180 | 1);
   auto D = std::make_unique<TQelAboutDlg>(nullptr);
   EXPECT_EQ(Checks(D.get()), (std::vector<bool>{true, false, false, false, false, false, false}));
+}
+
+TEST_F(AboutDlg, AStoreThatCannotBeWrittenFailsTheClose) {
+  QTemporaryDir Dir;
+  std::string Blocker = Dir.path().toStdString() + "/file";
+  FILE* Fp = std::fopen(Blocker.c_str(), "w");
+  ASSERT_NE(Fp, nullptr);
+  std::fclose(Fp);
+  setenv("XDG_CONFIG_HOME", (Blocker + "/config").c_str(), 1);  // below a plain file
+  auto D = std::make_unique<TQelAboutDlg>(nullptr);
+  gui_test::WhenModal([&D](TCustomForm*) { D->ok->Click(); });
+  EXPECT_THROW(D->ShowModal(), ERegistryException);
+  EXPECT_FALSE(D->Modal());
 }
 
 TEST_F(AboutDlg, TextsFromTheProductName) {

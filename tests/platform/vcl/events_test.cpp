@@ -187,3 +187,18 @@ TEST(Timers, FreedFromTheirOwnTick) {
 }
 
 }  // namespace
+
+namespace {
+TEST(FormClose, AnErrorOfTheCloseEventEndsTheRun) {
+  TForm F(nullptr);
+  F.OnClose = TCloseEvent(nullptr, [](TObject*, TCloseAction&) { throw Exception("store"); });
+  gui_test::WhenModal([](TCustomForm* M) { M->SetModalResult(mrOk); });
+  EXPECT_THROW(F.ShowModal(), Exception);
+  EXPECT_FALSE(F.Modal());
+  EXPECT_FALSE(F.Visible());
+  // The form can run again.
+  F.OnClose.Clear();
+  gui_test::WhenModal([](TCustomForm* M) { M->SetModalResult(mrCancel); });
+  EXPECT_EQ(F.ShowModal(), mrCancel);
+}
+}  // namespace
