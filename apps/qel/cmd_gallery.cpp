@@ -16,6 +16,7 @@
 #include "cli_support.h"
 #include "commands.h"
 #include "vcl/ImgList.h"
+#include "vcl/Vcl.h"
 
 namespace {
 
@@ -177,6 +178,7 @@ int RunGallery(const TGallerySettings& S) {
   static char Name[] = "qel";
   static char* Argv[] = {Name, nullptr};
   QApplication App(Argc, Argv);
+  RegisterVclClasses();
   QelRegisterDesignControls();
   std::unique_ptr<TCustomForm> Form;
   if (S.About.empty()) {

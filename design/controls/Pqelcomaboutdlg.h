@@ -96,7 +96,8 @@ constexpr Integer IDS_DESCRIPTION = 65521;
 // Registers the package's controls for form streaming (TQelURLLabel, TQelShSpinEdit,
 // TQelSpinButton, TQelColorBox, TQelImageCBox, TQelImageLBox) and the box's form
 // resource, so that hosts and form files create them by name. The package's load runs
-// it; running it again does nothing.
+// it; running it again registers anew only what is missing. The platform's own
+// controls are the host's to register (RegisterVclClasses).
 void QelRegisterDesignControls();
 
 // The editor option value as the box reads and writes it (default 127). The box's

@@ -11,7 +11,6 @@
 #include "rtl/Registry.h"
 #include "rtl/ResStrings.h"
 #include "rtl/TypInfo.h"
-#include "vcl/Vcl.h"
 
 void QelRegisterAboutDlgResource();  // generated with the form resource
 
@@ -38,16 +37,14 @@ void QelAboutWriteEditorOptions(Integer Value) {
 
 AnsiString QelTOOLS_COMPILERNAME() { return "(qel design host, Qt 6)"; }
 
+// Registering again does nothing for a class still registered, and registers anew
+// what a design package's unloading took away (a package loaded again may share its
+// old mapping, so no once-only flag may stand in for the registry).
 void QelRegisterDesignControls() {
-  static const bool Done = [] {
-    RegisterVclClasses();
-    RegisterClasses({TQelURLLabel::StaticClassInfo(), TQelShSpinEdit::StaticClassInfo(),
-                     TQelSpinButton::StaticClassInfo(), TQelColorBox::StaticClassInfo(),
-                     TQelImageCBox::StaticClassInfo(), TQelImageLBox::StaticClassInfo()});
-    QelRegisterAboutDlgResource();
-    return true;
-  }();
-  (void)Done;
+  RegisterClasses({TQelURLLabel::StaticClassInfo(), TQelShSpinEdit::StaticClassInfo(),
+                   TQelSpinButton::StaticClassInfo(), TQelColorBox::StaticClassInfo(),
+                   TQelImageCBox::StaticClassInfo(), TQelImageLBox::StaticClassInfo()});
+  QelRegisterAboutDlgResource();
 }
 
 // ---- TQelAboutDlg

@@ -10,6 +10,7 @@
 #include "Pqelimagebox.h"
 #include "rtl/Filer.h"
 #include "rtl/TypInfo.h"
+#include "vcl/Vcl.h"
 #include "vcl/Forms.h"
 
 namespace {
@@ -95,6 +96,7 @@ TYPED_TEST(ImageBoxes, ImageIndex) {
 
 // A form file names ImageIndex before ImageList: the index is kept until loading ends.
 TYPED_TEST(ImageBoxes, ImageIndexReadBeforeTheList) {
+  RegisterVclClasses();
   QelRegisterDesignControls();
   TForm Root(nullptr);
   AnsiString Class = TypeParam::StaticClassInfo()->Name;
@@ -215,6 +217,7 @@ TEST(ImageBoxDrawing, ListRowsAreAsTallAsTheImages) {
 // ---- Colour box
 
 TEST(QelColorBox, LoadedStyleIsFixed) {
+  RegisterVclClasses();
   QelRegisterDesignControls();
   TForm Root(nullptr);
   ReadComponentResText("object R: TForm\n"

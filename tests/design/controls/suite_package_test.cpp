@@ -9,12 +9,15 @@
 #include "designide/DesignPackages.h"
 #include "filesearch/Qelsearchfilegrep.h"
 #include "platform/vcl/gui_test_support.h"
+#include "rtl/TypInfo.h"
+#include "vcl/Vcl.h"
 
 namespace {
 
 TEST(SuitePackage, AboutEditorForTheComponents) {
   QTemporaryDir Config;
   setenv("XDG_CONFIG_HOME", Config.path().toUtf8().constData(), 1);
+  RegisterVclClasses();
   TDesignPackage* P = LoadDesignPackage(SUITE_PACKAGE);
   ASSERT_NE(P, nullptr);
   {
@@ -47,6 +50,11 @@ TEST(SuitePackage, AboutEditorForTheComponents) {
     EXPECT_EQ(Component, "Component: TQelRefine");
   }
   UnloadDesignPackage(P);
+  // The platform's classes were the host's; the controls come back when asked for.
+  EXPECT_NE(GetClass("TForm"), nullptr);
+  QelRegisterDesignControls();
+  EXPECT_NE(GetClass("TQelURLLabel"), nullptr);
+  EXPECT_NE(GetClass("TQelImageLBox"), nullptr);
   unsetenv("XDG_CONFIG_HOME");
 }
 
