@@ -14,7 +14,7 @@ extern "C" __attribute__((visibility("default"))) int QelGuiMain(int argc, char*
   App.fallthrough(false);
   std::vector<std::pair<CLI::App*, std::function<int()>>> Commands(1);
   Commands[0].first = AddBuilderCommand(App, Commands[0].second);
-  Commands.emplace_back(), Commands.back().first = AddGalleryCommand(App, Commands.back().second);
+  Commands.emplace_back(); Commands.back().first = AddGalleryCommand(App, Commands.back().second);
   std::vector<CLI::App*> Names;
   for (auto& Entry : Commands) Names.push_back(Entry.first);
   ApplyOptionRules(App);
