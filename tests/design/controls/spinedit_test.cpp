@@ -226,6 +226,19 @@ TEST(SpinEdit, ReadOnlyButtonsKeysAndWheelOnlyBeep) {
   EXPECT_EQ(F.Spin->Text(), "50");
 }
 
+TEST(SpinEdit, FocusByKeyboardSelectsAndDisablingReachesTheButtons) {
+  TSpinForm F;
+  F.Spin->SetValue(77);
+  QFocusEvent In(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(F.W(), &In);
+  EXPECT_EQ(F.Spin->SelLength(), 2);
+  F.Spin->SetEnabled(false);
+  EXPECT_FALSE(F.Spin->Button()->Enabled());
+  EXPECT_EQ(F.Spin->Button()->State(), sbDisabled);
+  F.Spin->SetEnabled(true);
+  EXPECT_EQ(F.Spin->Button()->State(), sbUp);
+}
+
 TEST(SpinEdit, LeavingBringsTheTextIntoRange) {
   TSpinForm F;
   F.Spin->SetMaxValue(20);
