@@ -32,7 +32,9 @@ set(QELHX_GUI_PUBLIC_HEADERS
 set(QELHX_DESIGN_PUBLIC_HEADERS
   registration/_qelregdsgnenh.h registration/Pqelcom70.h registration/Pqeldsgncategories.h
   registration/Pqelcst.h registration/Qelcpgetbase.h
-  editors/Pqelglobaleditors.h editors/Pqeloienh.h)
+  editors/Pqelglobaleditors.h editors/Pqeloienh.h
+  controls/Pqelurllabel.h controls/Pqelspinedit.h controls/Pqelcolorbox.h
+  controls/Pqelimagebox.h controls/Pqelcomaboutdlg.h)
 
 # qelhx_find_header(<rel> <out>): the full path of an include-root-relative header,
 # or empty when no include root holds it.

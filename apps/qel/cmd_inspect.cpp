@@ -32,7 +32,9 @@
 
 namespace {
 
-constexpr const char* kDesignPackage = "libdclqelshared_b6.so";
+// The default design packages, in load order: the shared editors and controls, then the
+// run-time suite's own (the About editor of its components), which builds on them.
+constexpr const char* kDesignPackages[] = {"libdclqelshared_b6.so", "libdclqelhx20_b6.so"};
 
 struct TInspectSettings {
   std::string Class;
@@ -63,17 +65,23 @@ bool FileExists(const std::string& Path) {
   return ::stat(Path.c_str(), &S) == 0;
 }
 
-void LoadPackage(const TInspectSettings& S) {
-  if (S.NoPackage) return;
-  std::string Path = S.Package;
-  if (Path.empty()) {
-    Path = LibraryFolder() + "/" + kDesignPackage;
-    if (!FileExists(Path)) return;  // a build without the design package
-  }
+void LoadPackageFile(const std::string& Path) {
   try {
     LoadDesignPackage(Path);  // stays loaded until exit: it uses Qt
   } catch (const Exception& E) {
     throw TUsageError("inspect: cannot load the design package " + Quote(Path) + ": " + E.Message());
+  }
+}
+
+void LoadPackage(const TInspectSettings& S) {
+  if (S.NoPackage) return;
+  if (!S.Package.empty()) {
+    LoadPackageFile(S.Package);
+    return;
+  }
+  for (const char* Name : kDesignPackages) {
+    const std::string Path = LibraryFolder() + "/" + Name;
+    if (FileExists(Path)) LoadPackageFile(Path);  // a build without the GUI packages has none
   }
 }
 
@@ -336,8 +344,10 @@ CLI::App* AddInspectCommand(CLI::App& App, std::function<int()>& Run) {
   Cmd->add_option("--screenshot", S->Screenshot, "Save a PNG of the inspector")->type_name("PNG");
   Cmd->add_option("--expand", S->Expand, "Expand the row PROP (its sub-properties become rows); repeatable")->type_name("PROP");
   Cmd->footer(
-      "The design package libdclqelshared_b6.so is loaded from the folder of qel's libraries unless\n"
-      "--package or --no-package says otherwise; a build without it runs with the platform's editors.\n"
+      "The design packages libdclqelshared_b6.so (the shared editors and controls) and\n"
+      "libdclqelhx20_b6.so (the About editor of the search components) are loaded from the folder\n"
+      "of qel's libraries unless --package (that package only) or --no-package says otherwise; a\n"
+      "build without them runs with the platform's editors.\n"
       "A package that does not load (the default one too, when its file is there) is an error.\n\n"
       "--rows prints one object per row shown: name (the editor's), path (names joined by dots from\n"
       "the top-level property), value (the editor's value text), editor (its class), attributes (the\n"

@@ -80,3 +80,5 @@ CLI::App* AddBuilderCommand(CLI::App& App, std::function<int()>& Run);
 CLI::App* AddInspectCommand(CLI::App& App, std::function<int()>& Run);
 // Registers the component with a property for every design editor (inspect_sample.cpp).
 void RegisterInspectSamples();
+// The shared design controls on one form (cmd_gallery.cpp).
+CLI::App* AddGalleryCommand(CLI::App& App, std::function<int()>& Run);

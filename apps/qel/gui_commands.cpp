@@ -19,6 +19,7 @@ struct TGuiCommand {
 constexpr TGuiCommand kGuiCommands[] = {
     {"builder", "Open the visual search builder dialog"},
     {"inspect", "Open the Object Inspector on a component"},
+    {"gallery", "Show the shared design controls on one form"},
 };
 
 #ifdef QELHX_HAVE_GUI

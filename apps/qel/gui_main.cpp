@@ -15,6 +15,7 @@ extern "C" __attribute__((visibility("default"))) int QelGuiMain(int argc, char*
   std::vector<std::pair<CLI::App*, std::function<int()>>> Commands(2);
   Commands[0].first = AddBuilderCommand(App, Commands[0].second);
   Commands[1].first = AddInspectCommand(App, Commands[1].second);
+  Commands.emplace_back(); Commands.back().first = AddGalleryCommand(App, Commands.back().second);
   std::vector<CLI::App*> Names;
   for (auto& Entry : Commands) Names.push_back(Entry.first);
   ApplyOptionRules(App);

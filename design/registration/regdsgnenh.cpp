@@ -9,6 +9,7 @@
 #include "editors/Pqelglobaleditors.h"
 #include "editors/Pqeloienh.h"
 #include "registration/Pqelcom70.h"
+#include "Pqelcomaboutdlg.h"
 #include "registration/Pqelcst.h"
 #include "vcl/Controls.h"
 #include "vcl/Dialogs.h"
@@ -47,8 +48,11 @@ void Register() {
 
 // The units are initialised when the package loads, before Register runs: the check
 // box size comes from the style now that the host has its application.
+// Loading the package makes its controls creatable by name (form files, hosts), then
+// registers the editors the options ask for.
 extern "C" QELHX_DESIGN_EXPORT void QelDesignPackageRegister() {
   (void)CheckBoxWidth();
+  QelRegisterDesignControls();
   Register();
 }
 

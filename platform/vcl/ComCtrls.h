@@ -48,6 +48,9 @@ public:
   void SetActivePageIndex(Integer Value);
   TTabPosition TabPosition() const { return FTabPosition; }
   void SetTabPosition(TTabPosition Value);
+  // Tabs light up under the pointer (as the widget style draws hovered tabs).
+  bool HotTrack() const { return FHotTrack; }
+  void SetHotTrack(bool Value) { FHotTrack = Value; }
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
   // Where the sheets stand, in this control's coordinates.
   TRect PageRect() const;
@@ -64,6 +67,7 @@ private:
   std::vector<TTabSheet*> FPages;
   TTabSheet* FActive = nullptr;
   TTabPosition FTabPosition = tpTop;
+  bool FHotTrack = false;
   QTabBar* FTabBar;
   bool FSyncing = false;
 };

@@ -71,3 +71,9 @@ TModalResult MessageDlg(const AnsiString& Msg, TMsgDlgType DlgType, TMsgDlgButto
 // The platform message box over Owner (may be null) with MB_ flags; returns IDOK, ...
 Integer MessageBox(TCustomForm* Owner, const AnsiString& Text, const AnsiString& Caption,
                    Cardinal Flags);
+
+// The platform's beep (Type 0: the default sound). A handler replaces the sound (tests
+// record beeps); SetBeepHandler returns the previous one, an empty one restores Qt's.
+using TBeepHandler = std::function<void(Cardinal Type)>;
+TBeepHandler SetBeepHandler(TBeepHandler Handler);
+void MessageBeep(Cardinal Type);

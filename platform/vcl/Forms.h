@@ -7,7 +7,6 @@
 
 class QEventLoop;
 
-enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TBorderIcon : Byte { biSystemMenu, biMinimize, biMaximize, biHelp };
 using TBorderIcons = Byte;  // bit n = TBorderIcon n
 extern const TTypeInfo TypeInfoBorderIcon;
@@ -17,6 +16,9 @@ enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poS
                  poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
 
 class TMonitor;
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+using TCloseEvent = TClosure<TObject*, TCloseAction&>;
 
 // A top-level window. Left, Top, Width and Height are its outer bounds (frame and
 // caption included, as the class library counts them); the widget is the client
@@ -63,6 +65,11 @@ public:
   TNotifyEvent OnCreate;
   TNotifyEvent OnShow;
   TNotifyEvent OnDestroy;
+  // Runs whenever the form closes: a modal run ending (Action starts as caHide; caNone
+  // keeps the run going with ModalResult cleared), Close on a form that is not modal
+  // (caHide hides it, caFree hides it and frees it from the event loop, caNone keeps
+  // it, caMinimize minimises it).
+  TCloseEvent OnClose;
 
 protected:
   void ApplyCaption() override;
@@ -72,6 +79,8 @@ protected:
   // Reads the form resource ResName into this form, then runs OnCreate.
   void LoadFromResource(const AnsiString& ResName);
   void ApplyWindowFlags();
+  // Runs OnClose; returns the action it chose.
+  virtual TCloseAction DoClose();
   Integer BorderWidth() const;
   Integer CaptionHeight() const;
 

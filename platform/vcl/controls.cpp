@@ -4,6 +4,8 @@
 #include "vcl/Controls.h"
 
 #include <algorithm>
+#include <QtGui/QCursor>
+#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include "rtl/TypInfo.h"
 #include "vcl/Forms.h"
@@ -13,12 +15,74 @@
 namespace {
 const char* const kControlProperty = "qelhxControl";
 
-const TTypeInfo kAlignType{tkEnumeration, "TAlign",
-                           {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"}};
 const TTypeInfo kFontPitchType{tkEnumeration, "TFontPitch", {"fpDefault", "fpVariable", "fpFixed"}};
 }  // namespace
 
 const TTypeInfo TypeInfoCaption{tkString, "TCaption"};
+const TTypeInfo TypeInfoAlign{tkEnumeration, "TAlign",
+                              {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"}};
+const TTypeInfo TypeInfoCursor{tkInteger, "TCursor"};
+const TTypeInfo TypeInfoBorderStyle{tkEnumeration, "TBorderStyle", {"bsNone", "bsSingle"}};
+const TTypeInfo TypeInfoAlignment{tkEnumeration, "TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}};
+const TTypeInfo TypeInfoDragMode{tkEnumeration, "TDragMode", {"dmManual", "dmAutomatic"}};
+const TTypeInfo TypeInfoDragKind{tkEnumeration, "TDragKind", {"dkDrag", "dkDock"}};
+const TTypeInfo TypeInfoBiDiMode{tkEnumeration, "TBiDiMode",
+    {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"}};
+
+const TClassInfo* TSizeConstraints::StaticClassInfo() {
+  using T = TSizeConstraints;
+  static const TClassInfo Info =
+      TClassBuilder<T>("TSizeConstraints", TPersistent::StaticClassInfo())
+          .Int("MaxHeight", &T::MaxHeight, &T::SetMaxHeight, 0)
+          .Int("MaxWidth", &T::MaxWidth, &T::SetMaxWidth, 0)
+          .Int("MinHeight", &T::MinHeight, &T::SetMinHeight, 0)
+          .Int("MinWidth", &T::MinWidth, &T::SetMinWidth, 0)
+          .Build();
+  return &Info;
+}
+const TClassInfo* TSizeConstraints::ClassInfo() const { return StaticClassInfo(); }
+
+void TSizeConstraints::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TSizeConstraints*>(Source);
+  if (S == nullptr) { TPersistent::Assign(Source); return; }
+  FMaxHeight = S->FMaxHeight; FMaxWidth = S->FMaxWidth;
+  FMinHeight = S->FMinHeight; FMinWidth = S->FMinWidth;
+  Changed();
+}
+
+Integer TSizeConstraints::ConstrainWidth(Integer W) const {
+  if (FMaxWidth > 0 && W > FMaxWidth) W = FMaxWidth;
+  if (FMinWidth > 0 && W < FMinWidth) W = FMinWidth;
+  return W;
+}
+Integer TSizeConstraints::ConstrainHeight(Integer H) const {
+  if (FMaxHeight > 0 && H > FMaxHeight) H = FMaxHeight;
+  if (FMinHeight > 0 && H < FMinHeight) H = FMinHeight;
+  return H;
+}
+
+namespace {
+Qt::CursorShape CursorShapeOf(TCursor C) {
+  switch (C) {
+    case crNone: return Qt::BlankCursor;
+    case crCross: return Qt::CrossCursor;
+    case crIBeam: return Qt::IBeamCursor;
+    case crSizeNESW: return Qt::SizeBDiagCursor;
+    case crSizeNS: case crVSplit: return Qt::SizeVerCursor;
+    case crSizeNWSE: return Qt::SizeFDiagCursor;
+    case crSizeWE: case crHSplit: return Qt::SizeHorCursor;
+    case crUpArrow: return Qt::UpArrowCursor;
+    case crHourGlass: case crSQLWait: return Qt::WaitCursor;
+    case crDrag: case crMultiDrag: return Qt::DragMoveCursor;
+    case crNoDrop: case crNo: return Qt::ForbiddenCursor;
+    case crAppStart: return Qt::BusyCursor;
+    case crHelp: return Qt::WhatsThisCursor;
+    case crHandPoint: return Qt::PointingHandCursor;
+    case crSizeAll: return Qt::SizeAllCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+}  // namespace
 const TTypeInfo TypeInfoAnchorKind{tkEnumeration, "TAnchorKind", {"akLeft", "akTop", "akRight", "akBottom"}};
 const TTypeInfo TypeInfoAnchors = TTypeInfo::SetType("TAnchors", &TypeInfoAnchorKind);
 
@@ -48,7 +112,7 @@ const TClassInfo* TControl::StaticClassInfo() {
           .Int("Height", &T::Height, &T::SetHeight)
           .Int("ClientWidth", &T::ClientWidth, &T::SetClientWidth).Stored(false)
           .Int("ClientHeight", &T::ClientHeight, &T::SetClientHeight).Stored(false)
-          .Enum("Align", &kAlignType, &T::Align, &T::SetAlign, alNone)
+          .Enum("Align", &TypeInfoAlign, &T::Align, &T::SetAlign, alNone)
           .SetOf("Anchors", &TypeInfoAnchors, &T::Anchors, &T::SetAnchors, DefaultAnchors)
           .String("Caption", &T::Caption, &T::SetCaption).OfType(&TypeInfoCaption)
           .Int("Color", &T::Color, &T::SetColor, clBtnFace).OfType(&TypeInfoColor)
@@ -81,7 +145,11 @@ const TClassInfo* TWinControl::ClassInfo() const { return StaticClassInfo(); }
 // ---- TControl
 
 TControl::TControl(TComponent* AOwner, QWidget* AWidget)
-    : TComponent(AOwner), FWidget(AWidget), FFont(std::make_unique<TFont>()) {
+    : TComponent(AOwner), FWidget(AWidget), FFont(std::make_unique<TFont>()),
+      FConstraints(std::make_unique<TSizeConstraints>()) {
+  FConstraints->OnChange = TNotifyEvent(this, [this](TObject*) {
+    SetBounds(FLeft, FTop, FWidth, FHeight);
+  });
   FWidget->setProperty(kControlProperty, QVariant::fromValue<quintptr>(quintptr(this)));
   FWidget->setAutoFillBackground(false);
   FFont->OnChange = TNotifyEvent(this, [this](TObject*) { FontChanged(); });
@@ -132,6 +200,10 @@ void TControl::SetParentComponent(TComponent* Value) {
 }
 
 void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  if (FConstraints != nullptr) {
+    AWidth = FConstraints->ConstrainWidth(AWidth);
+    AHeight = FConstraints->ConstrainHeight(AHeight);
+  }
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   FLeft = ALeft;
   FTop = ATop;
@@ -164,6 +236,14 @@ void TControl::SetEnabled(bool Value) {
   if (Value == FEnabled) return;
   FEnabled = Value;
   FWidget->setEnabled(Value);
+  EnabledChanged();
+}
+
+void TControl::SetCursor(TCursor Value) {
+  if (Value == FCursor) return;
+  FCursor = Value;
+  if (Value == crDefault) FWidget->unsetCursor();
+  else FWidget->setCursor(QCursor(CursorShapeOf(Value)));
 }
 
 void TControl::SetCaption(const AnsiString& Value) {
@@ -254,7 +334,50 @@ void TControl::ApplyColor() {
 void TControl::Click() { OnClick(this); }
 
 void TControl::DoMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  FMouseCapture = true;
+  if (Button == mbLeft && FClickEvents) FClicked = true;
+  MouseDown(Button, Shift, X, Y);
+}
+// A control with click events is clicked by a left press and release inside it; the
+// click comes before the release's own handling.
+void TControl::DoMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  // The capture ends with the last button released.
+  if ((Shift & (ssLeft | ssRight | ssMiddle)) == 0) FMouseCapture = false;
+  if (Button == mbLeft && FClicked) {
+    FClicked = false;
+    if (X >= 0 && Y >= 0 && X < Width() && Y < Height()) Click();
+  }
+  MouseUp(Button, Shift, X, Y);
+}
+void TControl::DoMouseMove(TShiftState Shift, Integer X, Integer Y) { MouseMove(Shift, X, Y); }
+
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   OnMouseDown(this, Button, Shift, X, Y);
+}
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  OnMouseUp(this, Button, Shift, X, Y);
+}
+void TControl::MouseMove(TShiftState Shift, Integer X, Integer Y) { OnMouseMove(this, Shift, X, Y); }
+
+bool TControl::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
+  return DoMouseWheelEvents(Shift, WheelDelta, MousePos);
+}
+
+bool TControl::DoMouseWheelEvents(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
+  bool Handled = false;
+  OnMouseWheel(this, Shift, WheelDelta, MousePos, Handled);
+  if (Handled || WheelDelta == 0) return Handled;
+  return WheelDelta < 0 ? DoMouseWheelDown(Shift, MousePos) : DoMouseWheelUp(Shift, MousePos);
+}
+bool TControl::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  bool Handled = false;
+  OnMouseWheelDown(this, Shift, MousePos, Handled);
+  return Handled;
+}
+bool TControl::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  bool Handled = false;
+  OnMouseWheelUp(this, Shift, MousePos, Handled);
+  return Handled;
 }
 
 void TControl::Repaint() { FWidget->repaint(); }
@@ -293,6 +416,17 @@ void TWinControl::InsertControl(TControl* AControl) {
       AControl->FWidget->stackUnder(C->FWidget);
       return;
     }
+}
+
+void TWinControl::SetParent(TWinControl* AParent) {
+  TControl::SetParent(AParent);
+  if (AParent != nullptr && !HasState(csLoading)) HandleNeeded();
+}
+
+void TWinControl::HandleNeeded() {
+  if (FHandleAllocated) return;
+  FHandleAllocated = true;
+  CreateWnd();
 }
 
 void TWinControl::RemoveControl(TControl* AControl) {
@@ -364,6 +498,8 @@ bool TWinControl::DoKeyDown(Word& Key, TShiftState Shift) {
   return Key == 0;
 }
 
+void TWinControl::DoKeyPress(char& Key) { OnKeyPress(this, Key); }
+
 void TWinControl::CollectFocusOrder(std::vector<QWidget*>& Out) const {
   std::vector<TControl*> Sorted(FControls);
   std::stable_sort(Sorted.begin(), Sorted.end(), [](TControl* A, TControl* B) {
@@ -394,5 +530,43 @@ void TWinControl::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
 
 void TWinControl::Loaded() {
   TControl::Loaded();
+  if (Parent() != nullptr || dynamic_cast<TCustomForm*>(this) != nullptr) HandleNeeded();
   Realign();
+}
+
+// ---- TGraphicControl
+
+namespace {
+class TGraphicWidget : public vcl_qt::TRouted<QWidget> {
+protected:
+  void paintEvent(QPaintEvent*) override {
+    if (auto* C = dynamic_cast<TGraphicControl*>(TControl::FromWidget(this))) {
+      QPainter P(this);
+      C->PaintWidget(&P);
+    }
+  }
+};
+}  // namespace
+
+TGraphicControl::TGraphicControl(TComponent* AOwner)
+    : TControl(AOwner, vcl_qt::NewWidget<TGraphicWidget>()) {}
+
+TGraphicControl::~TGraphicControl() { DetachWidget(); }
+
+void TGraphicControl::PaintWidget(QPainter* Painter) {
+  TCanvas C(Painter);
+  PaintTo(&C);
+}
+
+void TGraphicControl::PaintTo(TCanvas* ACanvas) {
+  ACanvas->Font()->Assign(Font());
+  TCanvas* Old = FCanvas;
+  FCanvas = ACanvas;
+  try {
+    Paint();
+  } catch (...) {
+    FCanvas = Old;
+    throw;
+  }
+  FCanvas = Old;
 }

@@ -2,6 +2,7 @@
 // Tested by tests/platform/vcl/forms_test.cpp.
 #include "vcl/Dialogs.h"
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 #include "vcl/vcl_qt.h"
 
@@ -105,4 +106,23 @@ Integer MessageBox(TCustomForm* Owner, const AnsiString& Text, const AnsiString&
     default: R.Buttons = MsgDlgButtons({mbOK}); break;
   }
   return Show(R);  // modal results and the box's ID values coincide
+}
+
+namespace {
+TBeepHandler& BeepHandler() {
+  static TBeepHandler H;
+  return H;
+}
+}  // namespace
+
+TBeepHandler SetBeepHandler(TBeepHandler Handler) {
+  TBeepHandler Old = BeepHandler();
+  BeepHandler() = std::move(Handler);
+  return Old;
+}
+
+void MessageBeep(Cardinal Type) {
+  if (BeepHandler()) { BeepHandler()(Type); return; }
+  vcl_qt::EnsureApplication();
+  QApplication::beep();
 }

@@ -4,6 +4,7 @@
 #include "vcl/Forms.h"
 
 #include <QtCore/QEventLoop>
+#include <QtCore/QPointer>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include "rtl/Filer.h"
@@ -45,6 +46,12 @@ protected:
       F->SetModalResult(mrCancel);
       return;
     }
+    if (F != nullptr) {
+      // The form decides through Close (and its OnClose) what closing means.
+      E->ignore();
+      F->Close();
+      return;
+    }
     QWidget::closeEvent(E);
   }
 };
@@ -77,6 +84,7 @@ const TClassInfo* TCustomForm::StaticClassInfo() {
           .Event("OnCreate", &T::OnCreate, &T::OnCreate)
           .Event("OnShow", &T::OnShow, &T::OnShow)
           .Event("OnDestroy", &T::OnDestroy, &T::OnDestroy)
+          .Event("OnClose", &T::OnClose, &T::OnClose)
           .Build();
   return &Info;
 }
@@ -184,16 +192,50 @@ TModalResult TCustomForm::ShowModal() {
   if (FActiveControl != nullptr && FActiveControl->CanFocus()) FActiveControl->SetFocus();
   QEventLoop Loop;
   FModalLoop = &Loop;
-  while (FModalResult == mrNone) Loop.exec();
-  FModalLoop = nullptr;
-  SetVisible(false);
-  FWidget->setWindowModality(Qt::NonModal);
+  auto EndRun = [this] {
+    FModalLoop = nullptr;
+    SetVisible(false);
+    FWidget->setWindowModality(Qt::NonModal);
+  };
+  try {
+    for (;;) {
+      while (FModalResult == mrNone) Loop.exec();
+      if (HasState(csDestroying)) break;
+      // The close event may keep the form open: the run goes on.
+      if (DoClose() != caNone) break;
+      FModalResult = mrNone;
+    }
+  } catch (...) {
+    // An error of the close event ends the run and passes on.
+    EndRun();
+    throw;
+  }
+  EndRun();
   return FModalResult;
 }
 
 void TCustomForm::Close() {
-  if (Modal()) SetModalResult(mrCancel);
-  else SetVisible(false);
+  if (Modal()) { SetModalResult(mrCancel); return; }
+  switch (DoClose()) {
+    case caNone: return;
+    case caMinimize: FWidget->showMinimized(); return;
+    case caHide: SetVisible(false); return;
+    case caFree: {
+      SetVisible(false);
+      // Freed from the event loop: the caller of Close may still be using the form.
+      QPointer<QWidget> W = FWidget;
+      QMetaObject::invokeMethod(qApp, [W] {
+        if (W != nullptr) delete TControl::FromWidget(W);
+      }, Qt::QueuedConnection);
+      return;
+    }
+  }
+}
+
+TCloseAction TCustomForm::DoClose() {
+  TCloseAction Action = caHide;
+  OnClose(this, Action);
+  return Action;
 }
 
 TMonitor* TCustomForm::Monitor() const {

@@ -55,6 +55,7 @@ const TClassInfo* TPageControl::StaticClassInfo() {
   static const TClassInfo Info = TClassBuilder<T>("TPageControl", TWinControl::StaticClassInfo())
       .Object("ActivePage", &T::ActivePage, &T::SetActivePage)
       .Enum("TabPosition", &kTabPositionType, &T::TabPosition, &T::SetTabPosition, tpTop)
+      .Bool("HotTrack", &T::HotTrack, &T::SetHotTrack, false)
       .Event("OnChange", &T::OnChange, &T::OnChange).Build();
   return &Info;
 }

@@ -4,6 +4,7 @@
 
 #include "rtl/TypInfo.h"
 #include "vcl/Buttons.h"
+#include "vcl/CheckLst.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
@@ -22,7 +23,9 @@ void RegisterVclClasses() {
                      TRadioButton::StaticClassInfo(), TBitBtn::StaticClassInfo(),
                      TSpeedButton::StaticClassInfo(), TPopupMenu::StaticClassInfo(),
                      TMenuItem::StaticClassInfo(), TImageList::StaticClassInfo(),
-                     TBevel::StaticClassInfo()});
+                     TComboBox::StaticClassInfo(), TListBox::StaticClassInfo(),
+                     TCheckListBox::StaticClassInfo(), TImage::StaticClassInfo(),
+                     TBevel::StaticClassInfo(), TColorBox::StaticClassInfo()});
     return true;
   }();
   (void)Done;

@@ -138,6 +138,11 @@ Word KeyCode(const QKeyEvent* Event) {
     case Qt::Key_Down: return VK_DOWN;
     case Qt::Key_Shift: return VK_SHIFT;
     case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Insert: return VK_INSERT;
     default: return 0;
   }
 }
@@ -151,6 +156,13 @@ TShiftState ShiftOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons) {
   if (Buttons & Qt::RightButton) S |= ssRight;
   if (Buttons & Qt::MiddleButton) S |= ssMiddle;
   return S;
+}
+
+bool PressedChar(const QKeyEvent* Event, char& Ch) {
+  QString T = Event->text();
+  if (T.size() != 1 || T[0].unicode() > 0xFF) return false;
+  Ch = char(uchar(T[0].unicode()));
+  return true;
 }
 
 TMouseButton ButtonOf(Qt::MouseButton Button) {

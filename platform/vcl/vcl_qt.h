@@ -8,6 +8,7 @@
 #include <QtGui/QFont>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QWidget>
 #include "vcl/Controls.h"
 
@@ -54,6 +55,9 @@ void EncodeImage(TStream* Stream, const QImage& Image, const char* Format, int Q
 Word KeyCode(const QKeyEvent* Event);
 TShiftState ShiftOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons = Qt::NoButton);
 TMouseButton ButtonOf(Qt::MouseButton Button);
+// The one-byte character a key event types (Enter 13, Escape 27, Backspace 8, Tab 9
+// included); false for keys that type none or more than one character.
+bool PressedChar(const QKeyEvent* Event, char& Ch);
 
 // Mixes the routing of mouse presses and key presses into a Qt widget class: the
 // control sees the event first (OnMouseDown, OnKeyDown); a key its handler consumed
@@ -70,12 +74,70 @@ protected:
       C->DoMouseDown(ButtonOf(E->button()), ShiftOf(E->modifiers(), E->buttons()), P.x(), P.y());
     }
   }
+  void mouseReleaseEvent(QMouseEvent* E) override {
+    Base::mouseReleaseEvent(E);
+    if (TControl* C = TControl::FromWidget(this)) {
+      QPoint P = E->position().toPoint();
+      C->DoMouseUp(ButtonOf(E->button()), ShiftOf(E->modifiers(), E->buttons()), P.x(), P.y());
+    }
+  }
+  void mouseMoveEvent(QMouseEvent* E) override {
+    Base::mouseMoveEvent(E);
+    if (TControl* C = TControl::FromWidget(this)) {
+      QPoint P = E->position().toPoint();
+      C->DoMouseMove(ShiftOf(E->modifiers(), E->buttons()), P.x(), P.y());
+    }
+  }
+  void mouseDoubleClickEvent(QMouseEvent* E) override {
+    Base::mouseDoubleClickEvent(E);
+    if (TControl* C = TControl::FromWidget(this)) C->DoDblClick();
+  }
+  void wheelEvent(QWheelEvent* E) override {
+    if (TControl* C = TControl::FromWidget(this)) {
+      QPoint P = E->position().toPoint();
+      if (C->DoMouseWheel(ShiftOf(E->modifiers(), E->buttons()), E->angleDelta().y(), TPoint{P.x(), P.y()})) {
+        E->accept();
+        return;
+      }
+    }
+    Base::wheelEvent(E);
+  }
+  void focusInEvent(QFocusEvent* E) override {
+    Base::focusInEvent(E);
+    if (auto* C = dynamic_cast<TWinControl*>(TControl::FromWidget(this))) C->DoEnter();
+  }
+  void focusOutEvent(QFocusEvent* E) override {
+    Base::focusOutEvent(E);
+    if (auto* C = dynamic_cast<TWinControl*>(TControl::FromWidget(this))) C->DoExit();
+  }
   void keyPressEvent(QKeyEvent* E) override {
     if (auto* C = dynamic_cast<TWinControl*>(TControl::FromWidget(this))) {
       Word Key = KeyCode(E);
       if (Key != 0 && C->DoKeyDown(Key, ShiftOf(E->modifiers()))) { E->accept(); return; }
+      if (RoutePressedChar(C, E)) return;
     }
     Base::keyPressEvent(E);
+  }
+  void keyReleaseEvent(QKeyEvent* E) override {
+    if (auto* C = dynamic_cast<TWinControl*>(TControl::FromWidget(this))) {
+      Word Key = KeyCode(E);
+      if (Key != 0) C->DoKeyUp(Key, ShiftOf(E->modifiers()));
+    }
+    Base::keyReleaseEvent(E);
+  }
+  // The typed character through DoKeyPress: true when the event is done with (the
+  // character dropped, or replaced by another that was typed instead).
+  bool RoutePressedChar(TWinControl* C, QKeyEvent* E) {
+    char Ch = 0;
+    if (!PressedChar(E, Ch)) return false;
+    char Typed = Ch;
+    C->DoKeyPress(Typed);
+    if (Typed == Ch) return false;
+    E->accept();
+    if (Typed == 0) return true;
+    QKeyEvent Other(QEvent::KeyPress, 0, E->modifiers(), QString(QChar(uchar(Typed))));
+    Base::keyPressEvent(&Other);
+    return true;
   }
 };
 

@@ -154,15 +154,26 @@ TEST(QelInspectTest, TheSampleComponentHasARowForEveryKindOfEditor) {
 }
 
 // Without --package, the design package beside the libraries when it was built, else none.
-TEST(QelInspectTest, TheDefaultPackageIsTheOneBesideTheLibraries) {
-  const std::string Default = std::string(QEL_LIBRARY_DIR) + "/libdclqelshared_b6.so";
-  const bool Built = std::ifstream(Default).good();
-  const TRun Plain = Inspect("--class TQelRefine --rows");
-  const TRun Explicit = Inspect(Built ? "--package " + Default + " --class TQelRefine --rows"
-                                      : std::string("--no-package --class TQelRefine --rows"));
-  EXPECT_EQ(Plain.Code, 0) << Plain.Err;
-  EXPECT_EQ(Plain.Out, Explicit.Out);
-  EXPECT_FALSE(Plain.Out.empty());
+// By default the shared package and the suite's own are loaded from beside the
+// libraries: the booleans get the shared package's editor, About the suite's.
+TEST(QelInspectTest, TheDefaultPackagesAreTheOnesBesideTheLibraries) {
+  const std::string Shared = std::string(QEL_LIBRARY_DIR) + "/libdclqelshared_b6.so";
+  const std::string Suite = std::string(QEL_LIBRARY_DIR) + "/libdclqelhx20_b6.so";
+  const bool Built = std::ifstream(Shared).good() && std::ifstream(Suite).good();
+  const nlohmann::json Plain = Rows("--class TQelRefine");
+  ASSERT_NE(Row(Plain, "About"), nullptr);
+  ASSERT_NE(Row(Plain, "MatchCase"), nullptr);
+  if (!Built) {
+    EXPECT_EQ(Plain, Rows("--no-package --class TQelRefine"));
+    return;
+  }
+  EXPECT_EQ((*Row(Plain, "About"))["editor"], "TQelHxAboutProperty");
+  EXPECT_EQ((*Row(Plain, "About"))["value"], "(About...)");
+  EXPECT_EQ((*Row(Plain, "MatchCase"))["editor"], "TQelBooleanProperty");
+  // --package loads that package only.
+  const nlohmann::json One = Rows("--package " + Shared + " --class TQelRefine");
+  EXPECT_EQ((*Row(One, "About"))["editor"], "TQelStringProperty");
+  EXPECT_EQ((*Row(One, "MatchCase"))["editor"], "TQelBooleanProperty");
 }
 
 TEST(QelInspectTest, AScreenshotIsAPicture) {

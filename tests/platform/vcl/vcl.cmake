@@ -9,6 +9,8 @@ if(QELHX_GUI)
       treeview_test.cpp
       canvas_test.cpp
       images_test.cpp
+      lists_test.cpp
+      events_test.cpp
     LIBS qelhx_vcl Qt6::Widgets Qt6::Test
     LABELS gui)
 endif()
