@@ -16,10 +16,10 @@ A shell block (```sh, ```shell, ```bash or ```console) may hold two kinds of lin
 Lines ending in a backslash continue on the next line. Every other line is ignored.
 Commands run through bash with PATH leading to the qel under test, in a scratch
 folder holding copies of DIR's samples/ and docs/, so that an example may write
-files without touching the source tree. qel builder commands are skipped when the
-qel under test has no builder command (a build without the GUI library); otherwise
-one that would wait for a user gets --screenshot, which shows the dialog and
-cancels it.
+files without touching the source tree. The GUI commands (builder, inspect,
+gallery) are skipped when the qel under test does not list them (a build without the
+GUI library); otherwise a builder command that would wait for a user gets
+--screenshot, which shows the dialog and cancels it.
 """
 import argparse
 import os
@@ -142,7 +142,8 @@ def main():
     env["LC_ALL"] = "C.UTF-8"  # the documents are written for the UTF-8 code page
     env["QT_QPA_PLATFORM"] = "offscreen"  # qel builder without a display
     usage = subprocess.run([args.qel, "--help"], env=env, capture_output=True).stdout
-    has_builder = re.search(rb"^\s+builder\s", usage, re.MULTILINE) is not None
+    missing_gui = [name for name in ("builder", "inspect", "gallery")
+                    if re.search(rb"^\s+" + name.encode() + rb"\s", usage, re.MULTILINE) is None]
     found = failed = skipped = 0
     with tempfile.TemporaryDirectory(prefix="qel-doc-examples-") as scratch:
         for folder in ("samples", "docs"):
@@ -150,7 +151,7 @@ def main():
                 shutil.copytree(os.path.join(args.root, folder), os.path.join(scratch, folder))
         for doc in args.docs:
             for example in examples(doc):
-                if example.command.startswith("qel builder") and not has_builder:
+                if any(example.command.startswith("qel " + name) for name in missing_gui):
                     skipped += 1
                     continue
                 if example.command.startswith("qel builder") and "--screenshot" not in example.command:
@@ -167,7 +168,7 @@ def main():
         print("no qel commands found in " + ", ".join(args.docs))
         return 1
     print(f"{found - failed} of {found} documented qel commands passed" +
-          (f" ({skipped} qel builder commands skipped: no builder command)" if skipped else ""))
+          (f" ({skipped} GUI commands skipped: not in this qel)" if skipped else ""))
     return 1 if failed else 0
 
 
