@@ -325,10 +325,13 @@ void TQelSearchFileGrep::TWalker::Report(TCandidate& Entry) {
                                QelHxBit(srsLastAccessDate) | QelHxBit(srsLastModifiedDate);
   if ((Want & Status) != 0 && !Entry.Status.Known) {
     // Asked for by an event since the walk started: taken now.
-    TSearchRec Found;
-    if (FindFirstAt(TPathAt{Entry.Where.Base, Entry.Where.Rel}, faAnyFile, Found) == 0)
-      Entry.Status = QelEntryStatus(Found.FindData);
-    FindClose(Found);
+    struct statx Info;
+    if (statx(Entry.Where.Dir(), Entry.Where.Rel.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME,
+              &Info) == 0) {
+      TWin32FindData Data;
+      FindDataFromStatus(Entry.Name, Info, false, Data);
+      Entry.Status = QelEntryStatus(Data);
+    }
   }
   if (QelHxInSet(Want, srsDir)) Record.Dir = Path;
   if (QelHxInSet(Want, srsFilename)) Record.FileName = Entry.Name;
