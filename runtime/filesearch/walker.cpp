@@ -223,7 +223,10 @@ bool TQelSearchFileGrep::TWalker::Meet(const TFolder& Folder, const AnsiString& 
     // The workers' answer stands while the program it was found with is still the
     // current one; an event that changed the template or an option makes it stale.
     if (Ahead != nullptr && Ahead->Batch && Pool->Program() == Program) {
-      if (!Await(*Ahead->Batch)) return false;
+      while (!Pool->Await(*Ahead->Batch, Ahead->Slot, Searcher, AnswerWaitMs)) {
+        Application->ProcessMessages();
+        if (!Alive() || G->CancelRequested()) return false;
+      }
       Answer = std::move(Ahead->Batch->Results[Ahead->Slot]);
     } else {
       Answer = Searcher.Search(Hit.Where, Folder.Path + Name, Program,
