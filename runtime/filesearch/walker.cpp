@@ -214,7 +214,7 @@ bool TQelSearchFileGrep::TWalker::Meet(const TFolder& Folder, const AnsiString& 
     return Alive();
   }
   if (Outcome.Verdict == evRejected) return true;
-  TCandidate Hit{Folder.Path, Name, EntryWhere(Folder, Name), Outcome.Status};
+  TQelEntryStatus Status = Outcome.Status;
   if (Outcome.Verdict == evContent) {
     if (!TemplateCompiles()) return true;
     const std::shared_ptr<const TQelContentProgram> Program = Compiler.Current(Refine);
@@ -229,12 +229,19 @@ bool TQelSearchFileGrep::TWalker::Meet(const TFolder& Folder, const AnsiString& 
       }
       Answer = std::move(Ahead->Batch->Results[Ahead->Slot]);
     } else {
-      Answer = Searcher.Search(Hit.Where, Folder.Path + Name, Program,
+      Answer = Searcher.Search(EntryWhere(Folder, Name), Folder.Path + Name, Program,
                                Outcome.Status.Known ? Outcome.Status.Size : -1, WantStatus);
     }
-    if (!Accept(Answer, Folder.Path + Name) || !Alive()) return Alive();
-    if (WantStatus) Hit.Status = Answer.Status;
+    // The search may pump the host's events, and one of them may destroy the component.
+    if (!Alive()) return false;
+    // Most candidates are no hits: their paths are made only for a message.
+    if (Answer.Verdict != cvMatch) {
+      if (Answer.Verdict == cvOpenFailed) Accept(Answer, Folder.Path + Name);
+      return Alive();
+    }
+    if (WantStatus) Status = Answer.Status;
   }
+  TCandidate Hit{Folder.Path, Name, EntryWhere(Folder, Name), Status};
   Report(Hit);
   return Alive();
 }
