@@ -14,7 +14,7 @@ namespace {
 // its end. Bounds the memory of a walk far ahead of its events.
 constexpr std::size_t AheadLimit = 4096;
 // Candidates of one folder tested by one job: fewer hand-overs, still spread out.
-constexpr std::size_t BatchFiles = 16;
+constexpr std::size_t BatchFiles = 32;
 
 }  // namespace
 
@@ -132,10 +132,16 @@ void TQelParallelWalk::Run(TJob& Job, TQelContentSearcher& Searcher) {
       Entries = Folder->Entries.size();
     } else {
       auto& Batch = static_cast<TContentBatch&>(Job);
-      Batch.Results.resize(Batch.Files.size());
       for (std::size_t I = 0; I < Batch.Files.size() && !FAbort.load(std::memory_order_relaxed); ++I) {
         const TContentBatch::TFile& F = Batch.Files[I];
         Batch.Results[I] = Searcher.Search(F.Where, F.FileName, FProgram, -1, F.WantStatus);
+        Batch.Completed.store(std::uint32_t(I + 1), std::memory_order_release);
+        // The owner may wait for this very answer. It sets FOwnerWaits under the lock
+        // before it looks at Completed, so either it sees the answer or this sees it.
+        if (FOwnerWaits.load()) {
+          { std::lock_guard<std::mutex> Guard(FLock); }
+          FDone.notify_one();
+        }
       }
     }
   } catch (...) {
@@ -148,7 +154,7 @@ void TQelParallelWalk::Run(TJob& Job, TQelContentSearcher& Searcher) {
     FAhead += Entries;
     Queue(Made);
     Job.State = TJob::jsDone;
-    Wake = FOwnerWaits;
+    Wake = FOwnerWaits.load();
   }
   // As many workers as there are new jobs: waking them all for each would cost more
   // than most jobs take.
@@ -188,6 +194,7 @@ void TQelParallelWalk::ScanFolder(TFolderJob& Job, std::vector<std::shared_ptr<T
         Entry.Batch = Batch;
         Entry.Slot = std::uint32_t(Batch->Files.size() - 1);
         if (Batch->Files.size() >= BatchFiles) {
+          Batch->Results.resize(Batch->Files.size());
           Made.push_back(std::move(Batch));
           Batch.reset();
         }
@@ -195,7 +202,10 @@ void TQelParallelWalk::ScanFolder(TFolderJob& Job, std::vector<std::shared_ptr<T
       Job.Entries.push_back(std::move(Entry));
     }
   }
-  if (Batch) Made.push_back(std::move(Batch));
+  if (Batch) {
+    Batch->Results.resize(Batch->Files.size());
+    Made.push_back(std::move(Batch));
+  }
   if (!FRecurse) return;
   for (std::size_t I = 0; I < Listing.Names().size(); ++I) {
     if (FAbort.load(std::memory_order_relaxed)) return;
@@ -234,14 +244,35 @@ bool TQelParallelWalk::Await(TJob& Job, TQelContentSearcher& Searcher, int Timeo
     Run(Job, Searcher);
     Guard.lock();
   } else if (Job.State != TJob::jsDone) {
-    FOwnerWaits = true;
+    FOwnerWaits.store(true);
     FDone.wait_for(Guard, std::chrono::milliseconds(TimeoutMs),
                    [&] { return Job.State == TJob::jsDone; });
-    FOwnerWaits = false;
+    FOwnerWaits.store(false);
   }
   if (Job.State != TJob::jsDone) return false;
   if (Job.Failure) std::rethrow_exception(Job.Failure);
   return true;
+}
+
+bool TQelParallelWalk::Await(TContentBatch& Batch, std::uint32_t Slot,
+                             TQelContentSearcher& Searcher, int TimeoutMs) {
+  if (Batch.Completed.load(std::memory_order_acquire) > Slot) return true;
+  {
+    std::unique_lock<std::mutex> Guard(FLock);
+    if (Batch.State == TJob::jsRunning) {
+      FOwnerWaits.store(true);
+      FDone.wait_for(Guard, std::chrono::milliseconds(TimeoutMs), [&] {
+        return Batch.Completed.load(std::memory_order_acquire) > Slot ||
+               Batch.State == TJob::jsDone;
+      });
+      FOwnerWaits.store(false);
+      if (Batch.Completed.load(std::memory_order_acquire) > Slot) return true;
+      if (Batch.State != TJob::jsDone) return false;
+    }
+  }
+  // Queued (run here), or done without this answer (raises what the job raised).
+  if (!Await(static_cast<TJob&>(Batch), Searcher, TimeoutMs)) return false;
+  return Batch.Completed.load(std::memory_order_acquire) > Slot;
 }
 
 void TQelParallelWalk::Consumed(TFolderJob& Job) {

@@ -51,7 +51,8 @@ public:
       bool WantStatus = false;
     };
     std::vector<TFile> Files;
-    std::vector<TQelContentResult> Results;
+    std::vector<TQelContentResult> Results;  // sized before the job is queued
+    std::atomic<std::uint32_t> Completed{0};   // Results[0, Completed) are written
   };
   // One entry of a folder for one mask, as the walk meets it.
   struct TEntry {
@@ -90,6 +91,9 @@ public:
   // Waits up to TimeoutMs for Job, running it on this thread (with Searcher) when no
   // worker has taken it; true when it is done. Raises what the job raised.
   bool Await(TJob& Job, TQelContentSearcher& Searcher, int TimeoutMs);
+  // The same for the answer in Slot of Batch alone, which may come before the rest.
+  bool Await(TContentBatch& Batch, std::uint32_t Slot, TQelContentSearcher& Searcher,
+             int TimeoutMs);
   // The owner is through with the entries of Job: the workers may read further ahead.
   void Consumed(TFolderJob& Job);
 
@@ -116,6 +120,6 @@ private:
   std::set<std::shared_ptr<TJob>, TKeyLess> FContents;  // queued content batches
   std::size_t FAhead = 0;             // entries read and not yet consumed
   bool FEnding = false;
-  bool FOwnerWaits = false;
+  std::atomic<bool> FOwnerWaits{false};  // set under FLock while the owner waits
   std::vector<std::thread> FThreads;
 };

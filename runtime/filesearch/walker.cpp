@@ -214,7 +214,7 @@ bool TQelSearchFileGrep::TWalker::Meet(const TFolder& Folder, const AnsiString& 
     return Alive();
   }
   if (Outcome.Verdict == evRejected) return true;
-  TCandidate Hit{Folder.Path, Name, EntryWhere(Folder, Name), Outcome.Status};
+  TQelEntryStatus Status = Outcome.Status;
   if (Outcome.Verdict == evContent) {
     if (!TemplateCompiles()) return true;
     const std::shared_ptr<const TQelContentProgram> Program = Compiler.Current(Refine);
@@ -223,15 +223,25 @@ bool TQelSearchFileGrep::TWalker::Meet(const TFolder& Folder, const AnsiString& 
     // The workers' answer stands while the program it was found with is still the
     // current one; an event that changed the template or an option makes it stale.
     if (Ahead != nullptr && Ahead->Batch && Pool->Program() == Program) {
-      if (!Await(*Ahead->Batch)) return false;
+      while (!Pool->Await(*Ahead->Batch, Ahead->Slot, Searcher, AnswerWaitMs)) {
+        Application->ProcessMessages();
+        if (!Alive() || G->CancelRequested()) return false;
+      }
       Answer = std::move(Ahead->Batch->Results[Ahead->Slot]);
     } else {
-      Answer = Searcher.Search(Hit.Where, Folder.Path + Name, Program,
+      Answer = Searcher.Search(EntryWhere(Folder, Name), Folder.Path + Name, Program,
                                Outcome.Status.Known ? Outcome.Status.Size : -1, WantStatus);
     }
-    if (!Accept(Answer, Folder.Path + Name) || !Alive()) return Alive();
-    if (WantStatus) Hit.Status = Answer.Status;
+    // The search may pump the host's events, and one of them may destroy the component.
+    if (!Alive()) return false;
+    // Most candidates are no hits: their paths are made only for a message.
+    if (Answer.Verdict != cvMatch) {
+      if (Answer.Verdict == cvOpenFailed) Accept(Answer, Folder.Path + Name);
+      return Alive();
+    }
+    if (WantStatus) Status = Answer.Status;
   }
+  TCandidate Hit{Folder.Path, Name, EntryWhere(Folder, Name), Status};
   Report(Hit);
   return Alive();
 }
@@ -325,10 +335,13 @@ void TQelSearchFileGrep::TWalker::Report(TCandidate& Entry) {
                                QelHxBit(srsLastAccessDate) | QelHxBit(srsLastModifiedDate);
   if ((Want & Status) != 0 && !Entry.Status.Known) {
     // Asked for by an event since the walk started: taken now.
-    TSearchRec Found;
-    if (FindFirstAt(TPathAt{Entry.Where.Base, Entry.Where.Rel}, faAnyFile, Found) == 0)
-      Entry.Status = QelEntryStatus(Found.FindData);
-    FindClose(Found);
+    struct statx Info;
+    if (statx(Entry.Where.Dir(), Entry.Where.Rel.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME,
+              &Info) == 0) {
+      TWin32FindData Data;
+      FindDataFromStatus(Entry.Name, Info, false, Data);
+      Entry.Status = QelEntryStatus(Data);
+    }
   }
   if (QelHxInSet(Want, srsDir)) Record.Dir = Path;
   if (QelHxInSet(Want, srsFilename)) Record.FileName = Entry.Name;

@@ -255,4 +255,34 @@ TEST(ParallelWalk, ChangesDuringTheWalkLoseNothingAndRepeatNothing) {
   }
 }
 
+// The record's fields follow ResultValues even when an event changes it mid-run, when
+// the walk had no reason to take the status of the entries: they are taken for the hit.
+TEST(ParallelWalk, RecordFieldsAskedForDuringTheWalk) {
+  TStressTree T;
+  for (int I = 0; I < 40; ++I) T.File(Numbered("d%d/", I % 4) + Numbered("f%02d.txt", I), "fox" + std::string(std::size_t(I), '.'));
+  for (Integer Workers : {1, 4}) {
+    SCOPED_TRACE(std::to_string(Workers) + " workers");
+    TQelSearchFileGrep Grep(nullptr);
+    Grep.SetThreadedSearch(false);
+    Grep.SetDirs(T.Path());
+    Grep.SetFileMasks("*.txt");
+    Grep.SetSearchString("fox");
+    Grep.SetWorkers(Workers);
+    int Hits = 0;
+    Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord R) {
+      const Int64 Size = Int64(fs::file_size(T.Path() + "/" + fs::path(R->Dir).parent_path().filename().string() + "/" + R->FileName));
+      if (Hits++ == 0) {
+        EXPECT_EQ(R->Size, 0);
+        Grep.SetResultValues(Everything);
+      } else {
+        EXPECT_EQ(R->Size, Size) << R->FileName;
+        EXPECT_EQ(R->AttrString, "a") << R->FileName;
+        EXPECT_GT(R->LastModifiedDate, 0) << R->FileName;
+      }
+    });
+    Grep.Execute();
+    EXPECT_EQ(Hits, 40);
+  }
+}
+
 }  // namespace
