@@ -118,12 +118,13 @@ const char* const kFindFooter =
     "-q wins over -l and --files-without-match (the last given counts), those over -c, and\n"
     "-c over -n and -o.\n"
     "Each PATH is a directory to walk or a file to test, in the order given; a file named\n"
-    "is tested whatever -m, --exclude and --no-hidden say, and - is standard input, shown\n"
-    "as (standard input). Hidden files and binary files are searched unless --no-hidden or\n"
-    "--skip-binary says otherwise; without --skip-binary, -n, -o and -C print \"Binary file\n"
-    "PATH matches\" for a binary file (a zero byte in its first 4 KiB), and --json marks it\n"
-    "\"binary\": true; with it, --json writes {\"path\", \"dir\", \"name\", \"binary\": true,\n"
-    "\"skipped\": true} for each binary file left out.\n"
+    "is tested whatever -m, --exclude and --no-hidden say, - is standard input, shown as\n"
+    "(standard input), and a named pipe given, such as <(command), is read as it is.\n"
+    "Hidden files and binary files are searched unless --no-hidden or --skip-binary says\n"
+    "otherwise; without --skip-binary, -n, -o and -C print \"Binary file PATH matches\" for\n"
+    "a binary file (a zero byte in its first 4 KiB), and --json marks it \"binary\": true;\n"
+    "with it, --json writes {\"path\", \"dir\", \"name\", \"binary\": true, \"skipped\": true}\n"
+    "for each binary file left out.\n"
     "Directories, files and entries that cannot be read are reported on standard error and\n"
     "skipped. Exit 0 when something was found, 1 when nothing was, 2 on bad input or when\n"
     "something could not be read (also when something was found, except after a hit of -q).\n";
@@ -182,16 +183,18 @@ void ReadExpression(TFindSettings& S, bool Grep) {
   S.Expression = Text;
 }
 
-// One run of the component over consecutive paths of the command line, or standard
-// input where a path is "-".
+// One run of the component over consecutive paths of the command line, or one stream
+// that qel reads itself: standard input where a path is "-", and a named pipe or a
+// device named (<(command) gives one), which the walk does not read (it could wait
+// forever on one it meets in a folder, but one named is meant to be read).
 struct TInputRun {
-  bool StandardInput = false;
+  std::string Stream;            // "-" or the pipe's path; empty: Paths
   std::vector<std::string> Paths;
 };
 
-// Checks the paths and splits them at "-". With --max-depth 0 only the paths named
-// are searched: a directory named is not entered (one that does not exist is left to
-// the search, which reports it).
+// Checks the paths and splits them at the streams. With --max-depth 0 only the paths
+// named are searched: a directory named is not entered (one that does not exist is
+// left to the search, which reports it).
 std::vector<TInputRun> InputRuns(const TFindSettings& S) {
   const std::vector<std::string> Paths = S.Dirs.empty() ? std::vector<std::string>{"."} : S.Dirs;
   std::vector<TInputRun> Runs;
@@ -206,12 +209,17 @@ std::vector<TInputRun> InputRuns(const TFindSettings& S) {
         throw TUsageError("- (standard input) needs an expression to look for (qel grep EXPR -, or qel find -e EXPR -)");
       if (StandardInput) throw TUsageError("- (standard input) is given twice: it can be read once");
       StandardInput = true;
-      Runs.push_back({true, {}});
+      Runs.push_back({Path, {}});
       continue;
     }
     struct stat Info {};
-    if (S.MaxDepth == 0 && ::stat(Path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode)) continue;
-    if (Runs.empty() || Runs.back().StandardInput) Runs.push_back({});
+    const bool Known = ::stat(Path.c_str(), &Info) == 0;
+    if (Known && S.MaxDepth == 0 && S_ISDIR(Info.st_mode)) continue;
+    if (Known && S.HaveExpression && (S_ISFIFO(Info.st_mode) || S_ISCHR(Info.st_mode))) {
+      Runs.push_back({Path, {}});
+      continue;
+    }
+    if (Runs.empty() || !Runs.back().Stream.empty()) Runs.push_back({});
     Runs.back().Paths.push_back(Path);
   }
   return Runs;
@@ -442,22 +450,37 @@ int RunFind(const TFindSettings& Settings, bool IsGrep) {
   Grep.OnEnd = TNotifyEvent(nullptr, [&](TObject*) { Ended = true; });
   auto* Previous = std::signal(SIGINT, OnInterrupt);
   for (const TInputRun& Run : Runs) {
-    if (Run.StandardInput) {
+    if (!Run.Stream.empty()) {
       ++Progress.Files;
-      const AnsiString Bytes = ReadStandardInput();
+      const bool Input = Run.Stream == "-";
+      const AnsiString Path = Input ? AnsiString(kStandardInput) : AnsiString(Run.Stream);
+      AnsiString Bytes;
+      try {
+        Bytes = Input ? ReadStandardInput() : ReadWholeFile(Run.Stream);
+      } catch (const TUsageError& Error) {
+        // As a file the walk cannot read: reported, and the others are searched.
+        ++Errors;
+        Progress.Clear();
+        std::cout.flush();
+        std::cerr << "qel: skipped " << Quote(Path) << ": " << Error.what() << '\n';
+        continue;
+      }
+      const std::size_t Slash = Input ? AnsiString::npos : Path.rfind('/');
+      TQelHxFileRecord Record;
+      Record.Dir = Slash == AnsiString::npos ? AnsiString() : Path.substr(0, Slash + 1);
+      Record.FileName = Slash == AnsiString::npos ? Path : Path.substr(Slash + 1);
+      Record.Size = Int64(Bytes.size());
       if (S.SkipBinary && QelHxLooksBinary(Bytes.data(), Bytes.size())) {
         ++Progress.Binary;
-        Output.Skipped(kStandardInput);
+        Output.Skipped(Path);
       } else if (MatchesBytes(S, Program, Bytes) != S.FilesWithoutMatch) {
         ++Progress.Hits;
         if (Output.Mode() != TOutputMode::Quiet) {
-          TQelHxFileRecord Record;
-          Record.FileName = kStandardInput;
-          Record.Size = Int64(Bytes.size());
           nlohmann::ordered_json Json;
           if (S.Json)
-            Json = {{"path", kStandardInput}, {"dir", ""}, {"name", kStandardInput}, {"size", Record.Size},
-                    {"attributes", ""}, {"created", nullptr}, {"accessed", nullptr}, {"modified", nullptr}};
+            Json = {{"path", AnsiToUtf8(Path)}, {"dir", AnsiToUtf8(Record.Dir)},
+                    {"name", AnsiToUtf8(Record.FileName)}, {"size", Record.Size}, {"attributes", ""},
+                    {"created", nullptr}, {"accessed", nullptr}, {"modified", nullptr}};
           Output.Hit(Record, S.Json ? &Json : nullptr, &Bytes);
         }
       }

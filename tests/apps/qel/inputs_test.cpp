@@ -131,6 +131,21 @@ TEST_F(QelInputsTest, FilesStandardInputAndExpressionFiles) {
   EXPECT_NE(R.Err.find("cafe.txt/"), std::string::npos) << R.Err;
 }
 
+// A named pipe given as a path (<(command) gives one) is read to its end, as standard
+// input is, and named by its path; one met in a folder is not read (it could wait
+// forever).
+TEST_F(QelInputsTest, NamedPipesGivenAreRead) {
+  const std::string Cmd = "cd " + ShellQuote(Dir) + " && bash -c " +
+                          ShellQuote(ShellQuote(QEL_BINARY) +
+                                     " grep -c fox <(printf 'fox\\nfox\\n') notes/a.txt | sed 's|^/dev/fd/[0-9]*|PIPE|'") +
+                          " >in/out 2>in/err";
+  ASSERT_EQ(std::system(Cmd.c_str()), 0) << Slurp(Dir + "/in/err");
+  EXPECT_EQ(Slurp(Dir + "/in/out"), "PIPE:2\nnotes/a.txt:1\n");
+  ASSERT_EQ(mkfifo((Dir + "/notes/fifo").c_str(), 0644), 0);
+  const TResult R = Qel({"grep", "fox", "notes", "-m", "f*"});
+  EXPECT_EQ(R.Code, 1) << R.Err;
+}
+
 // Longer than one argument may be (128 KiB on Linux), read from a file.
 TEST_F(QelInputsTest, LongExpressionFromAFile) {
   std::string Expression;
