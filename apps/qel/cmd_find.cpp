@@ -28,11 +28,30 @@ const char* const kDateHelp[6] = {
     "Only entries last read at or after D", "Only entries last read at or before D",
     "Only entries last written at or after D", "Only entries last written at or before D"};
 
-// Expr is find's -e, or null for grep, whose expression is always given.
-void AddSearchOptions(CLI::App* Cmd, TFindSettings& S, const CLI::Option* Expr) {
+// Expr is find's -e or grep's EXPR, which with -f is the first PATH.
+void AddSearchOptions(CLI::App* Cmd, TFindSettings& S, CLI::Option* Expr, bool Grep) {
+  CLI::Option* File = Cmd->add_option("-f,--expr-file", S.ExprFile,
+                                      "Read the search expression from FILE (- for standard input); with "
+                                      "grep, EXPR is then the first PATH");
   Cmd->add_option("-m,--mask", S.Masks,
                   "File name mask with * and ? (a name, no /); repeatable, one mask each (default *)");
+  Cmd->add_option("--exclude", S.Excludes,
+                  "Leave out files and directories whose name matches MASK (* and ?, no /): not "
+                  "searched, not entered; repeatable");
+  Cmd->add_flag("--ignore-case-masks", S.IgnoreCaseMasks,
+                "Compare the masks of -m and --exclude with names in either case");
   Cmd->add_flag("--no-recurse", S.NoRecurse, "Search only the given directories, not their subdirectories");
+  Cmd->add_option("--max-depth", S.MaxDepth,
+                  "Descend at most N levels: 1 searches only the entries of the directories given (as "
+                  "--no-recurse), 0 only the files given (default: no limit)")
+      ->check(CLI::Range(0, 999999999).description(""));
+  CLI::Option* Hidden = Cmd->add_flag("--hidden", S.HiddenOn, "Search hidden files and directories, those whose name "
+                                                  "starts with a dot (the default)");
+  CLI::Option* NoHidden = Cmd->add_flag("--no-hidden", S.HiddenOff, "Leave out hidden files and directories (those given "
+                                                       "as PATH are searched)");
+  Cmd->add_flag("--skip-binary", S.SkipBinary,
+                "Do not search the contents of binary files (a zero byte in their first 4 KiB); "
+                "default: search them");
   Cmd->add_flag("-L,--follow", S.Follow,
                 "Descend through symbolic links to directories (a link back into the path "
                 "being walked is left out); without it they are listed but not entered");
@@ -59,15 +78,28 @@ void AddSearchOptions(CLI::App* Cmd, TFindSettings& S, const CLI::Option* Expr) 
   CLI::Option* Off = Cmd->add_flag("--no-progress", S.ProgressOff, "Never show the progress line");
   Cmd->add_option("--code-page", S.CodePage, "Code page of the expression and the files: utf8 or 1252");
   AddOutputOptions(Cmd, S);
-  Cmd->callback([Cmd, &S, Expr, On, Off] {
+  Cmd->callback([Cmd, &S, Expr, Grep, File, On, Off, Hidden, NoHidden] {
     ResolveOutputOptions(Cmd, S);
-    S.HaveExpression = Expr == nullptr || Expr->count() > 0;
-    // --progress and --no-progress: the last one given wins, as for every other option.
+    S.ExprGiven = Expr->count() > 0;
+    if (Grep && File->count() > 0 && S.ExprGiven) {
+      // grep -f FILE: every argument is a path, the first one included.
+      S.Dirs.insert(S.Dirs.begin(), S.Expression);
+      S.Expression.clear();
+      S.ExprGiven = false;
+    }
+    S.HaveExpression = S.ExprGiven || File->count() > 0 || Grep;
+    // --progress and --no-progress, --hidden and --no-hidden: the last one given wins,
+    // as for every other option.
     const std::vector<CLI::Option*>& Order = Cmd->parse_order();
-    const auto Last = std::find_if(Order.rbegin(), Order.rend(),
-                                   [&](const CLI::Option* Opt) { return Opt == On || Opt == Off; });
-    S.ProgressOn = Last != Order.rend() && *Last == On;
-    S.ProgressOff = Last != Order.rend() && *Last == Off;
+    const auto LastOf = [&](const CLI::Option* A, const CLI::Option* B) -> const CLI::Option* {
+      const auto It = std::find_if(Order.rbegin(), Order.rend(),
+                                   [&](const CLI::Option* Opt) { return Opt == A || Opt == B; });
+      return It == Order.rend() ? nullptr : *It;
+    };
+    const CLI::Option* Progress = LastOf(On, Off);
+    S.ProgressOn = Progress == On;
+    S.ProgressOff = Progress == Off;
+    S.SkipHidden = LastOf(Hidden, NoHidden) == NoHidden;
   });
 }
 
@@ -85,6 +117,14 @@ const char* const kFindFooter =
     "\"text\", \"word\"}] or \"count\" and \"words\" [{\"word\", \"count\"}]. Of the output modes\n"
     "-q wins over -l and --files-without-match (the last given counts), those over -c, and\n"
     "-c over -n and -o.\n"
+    "Each PATH is a directory to walk or a file to test, in the order given; a file named\n"
+    "is tested whatever -m, --exclude and --no-hidden say, - is standard input, shown as\n"
+    "(standard input), and a named pipe given, such as <(command), is read as it is.\n"
+    "Hidden files and binary files are searched unless --no-hidden or --skip-binary says\n"
+    "otherwise; without --skip-binary, -n, -o and -C print \"Binary file PATH matches\" for\n"
+    "a binary file (a zero byte in its first 4 KiB), and --json marks it \"binary\": true;\n"
+    "with it, --json writes {\"path\", \"dir\", \"name\", \"binary\": true, \"skipped\": true}\n"
+    "for each binary file left out.\n"
     "Directories, files and entries that cannot be read are reported on standard error and\n"
     "skipped. Exit 0 when something was found, 1 when nothing was, 2 on bad input or when\n"
     "something could not be read (also when something was found, except after a hit of -q).\n";
@@ -120,27 +160,95 @@ std::string Join(const std::vector<std::string>& Parts) {
   return Out;
 }
 
-// Validates every option and sets up the component; TUsageError on bad input.
-// Program receives the compiled expression, for the occurrences of each hit.
-void Configure(TQelSearchFileGrep& Grep, const TFindSettings& S, TSegment& Program) {
-  const std::vector<std::string> Dirs = S.Dirs.empty() ? std::vector<std::string>{"."} : S.Dirs;
-  for (const std::string& Dir : Dirs) {
+// The name of standard input in the output, as grep names it.
+const char* const kStandardInput = "(standard input)";
+
+// -f: the expression read from its file, without the line end that ends the file's
+// last line. grep's EXPR is then required no more, and without -f it is.
+void ReadExpression(TFindSettings& S, bool Grep) {
+  if (S.ExprFile.empty()) {
+    if (Grep && !S.ExprGiven) throw TUsageError("EXPR is required (see qel grep --help)");
+    return;
+  }
+  if (S.ExprGiven) throw TUsageError("-e and -f both give the expression: give one of them");
+  if (S.ExprFile == "-" && std::count(S.Dirs.begin(), S.Dirs.end(), "-") > 0)
+    throw TUsageError("standard input cannot hold both the expression (-f -) and a text to search (-)");
+  AnsiString Text = S.ExprFile == "-" ? ReadStandardInput() : ReadWholeFile(S.ExprFile);
+  if (!Text.empty() && Text.back() == '\n') Text.pop_back();
+  if (!Text.empty() && Text.back() == '\r') Text.pop_back();
+  if (Text.empty())
+    throw TUsageError("empty search expression in " +
+                      (S.ExprFile == "-" ? std::string("standard input") : Quote(S.ExprFile)) +
+                      " (-f): it has no word to look for");
+  S.Expression = Text;
+}
+
+// One run of the component over consecutive paths of the command line, or one stream
+// that qel reads itself: standard input where a path is "-", and a named pipe or a
+// device named (<(command) gives one), which the walk does not read (it could wait
+// forever on one it meets in a folder, but one named is meant to be read).
+struct TInputRun {
+  std::string Stream;            // "-" or the pipe's path; empty: Paths
+  std::vector<std::string> Paths;
+};
+
+// Checks the paths and splits them at the streams. With --max-depth 0 only the paths
+// named are searched: a directory named is not entered (one that does not exist is
+// left to the search, which reports it).
+std::vector<TInputRun> InputRuns(const TFindSettings& S) {
+  const std::vector<std::string> Paths = S.Dirs.empty() ? std::vector<std::string>{"."} : S.Dirs;
+  std::vector<TInputRun> Runs;
+  bool StandardInput = false;
+  for (const std::string& Path : Paths) {
     // The component reads an empty folder name as the root folder.
-    if (Dir.empty()) throw TUsageError("an empty directory name is not a directory (use . for this one)");
-    if (Dir.find(';') != std::string::npos)
-      throw TUsageError("directory " + Quote(Dir) + " contains ';', which separates directories");
+    if (Path.empty()) throw TUsageError("an empty path names no file or directory (use . for this one)");
+    if (Path.find(';') != std::string::npos)
+      throw TUsageError("path " + Quote(Path) + " contains ';', which separates paths");
+    if (Path == "-") {
+      if (!S.HaveExpression)
+        throw TUsageError("- (standard input) needs an expression to look for (qel grep EXPR -, or qel find -e EXPR -)");
+      if (StandardInput) throw TUsageError("- (standard input) is given twice: it can be read once");
+      StandardInput = true;
+      Runs.push_back({Path, {}});
+      continue;
+    }
+    struct stat Info {};
+    const bool Known = ::stat(Path.c_str(), &Info) == 0;
+    if (Known && S.MaxDepth == 0 && S_ISDIR(Info.st_mode)) continue;
+    if (Known && S.HaveExpression && (S_ISFIFO(Info.st_mode) || S_ISCHR(Info.st_mode))) {
+      Runs.push_back({Path, {}});
+      continue;
+    }
+    if (Runs.empty() || !Runs.back().Stream.empty()) Runs.push_back({});
+    Runs.back().Paths.push_back(Path);
   }
-  // A directory that does not exist is reported by the search, which goes on with the others.
-  for (const std::string& Mask : S.Masks) {
+  return Runs;
+}
+
+void CheckMasks(const char* Option, const std::vector<std::string>& Masks) {
+  for (const std::string& Mask : Masks) {
     if (Mask.find('/') != std::string::npos)
-      throw TUsageError("-m: " + Quote(Mask) +
-                        " contains '/': a mask is one name pattern with * and ? (give folders as DIR)");
+      throw TUsageError(std::string(Option) + ": " + Quote(Mask) +
+                        " contains '/': a mask is one name pattern with * and ? (give folders as PATH)");
     if (Mask.empty() || Mask.find(';') != std::string::npos)
-      throw TUsageError("-m: " + Quote(Mask) + " is not a mask (one name pattern with * and ?)");
+      throw TUsageError(std::string(Option) + ": " + Quote(Mask) + " is not a mask (one name pattern with * and ?)");
   }
-  Grep.SetDirs(Join(Dirs));
+}
+
+// Validates every option and sets up the component but for its paths; TUsageError on
+// bad input. Program receives the compiled expression, for the occurrences of each hit.
+void Configure(TQelSearchFileGrep& Grep, const TFindSettings& S, TSegment& Program) {
+  // A path that does not exist is reported by the search, which goes on with the others.
+  CheckMasks("-m", S.Masks);
+  CheckMasks("--exclude", S.Excludes);
   Grep.SetFileMasks(S.Masks.empty() ? "*" : Join(S.Masks));
+  Grep.SetExcludeMasks(Join(S.Excludes));
+  Grep.SetIgnoreCaseMasks(S.IgnoreCaseMasks);
+  Grep.SetNamedFiles(true);
   Grep.SetRecurseSubDirs(!S.NoRecurse);
+  Grep.SetMaxDepth(S.MaxDepth > 0 ? S.MaxDepth : 0);
+  Grep.SetSkipHidden(S.SkipHidden);
+  Grep.SetSkipBinary(S.SkipBinary);
   Grep.SetFollowLinks(S.Follow);
   if (!S.MinSize.empty()) Grep.SetMinSize(ParseSize("--min-size", S.MinSize));
   if (!S.MaxSize.empty()) Grep.SetMaxSize(ParseSize("--max-size", S.MaxSize));
@@ -226,13 +334,14 @@ nlohmann::ordered_json RecordToJson(const TQelHxFileRecord& R) {
 class TProgress {
 public:
   explicit TProgress(bool On) : FOn(On) {}
-  long Dirs = 0, Files = 0, Hits = 0;
+  long Dirs = 0, Files = 0, Hits = 0, Binary = 0;
   void Tick() {
     if (!FOn) return;
     const auto Now = std::chrono::steady_clock::now();
     if (Now - FLast < std::chrono::milliseconds(100)) return;
     FLast = Now;
     std::fprintf(stderr, "\r\033[K%ld directories, %ld files examined, %ld hits", Dirs, Files, Hits);
+    if (Binary > 0) std::fprintf(stderr, ", %ld binary files skipped", Binary);
     std::fflush(stderr);
     FShown = true;
   }
@@ -262,10 +371,12 @@ void RunThreaded(TQelSearchFileGrep& Grep, const bool& Ended) {
 
 CLI::App* AddFindCommand(CLI::App& App, TFindSettings& S) {
   CLI::App* Cmd = App.add_subcommand("find", "Find files by name, size, attributes, dates and contents");
-  Cmd->add_option("DIR", S.Dirs, "Directories to search (default .)");
-  const CLI::Option* Expr =
+  Cmd->add_option("PATH", S.Dirs,
+                  "Directories to walk and files to test (default .); - is standard input, searched "
+                  "with an expression");
+  CLI::Option* Expr =
       Cmd->add_option("-e,--expr", S.Expression, "Only files whose contents match this search expression");
-  AddSearchOptions(Cmd, S, Expr);
+  AddSearchOptions(Cmd, S, Expr, false);
   Cmd->footer(std::string(kFindFooter) +
               "\nExamples:\n"
               "  qel find samples -m '*.txt' --min-size 1k\n"
@@ -275,20 +386,25 @@ CLI::App* AddFindCommand(CLI::App& App, TFindSettings& S) {
 
 CLI::App* AddGrepCommand(CLI::App& App, TFindSettings& S) {
   CLI::App* Cmd = App.add_subcommand("grep", "Find files whose contents match EXPR (find -e EXPR)");
-  Cmd->add_option("EXPR", S.Expression, "The search expression")->required();
-  Cmd->add_option("DIR", S.Dirs, "Directories to search (default .)");
-  AddSearchOptions(Cmd, S, nullptr);
+  CLI::Option* Expr = Cmd->add_option("EXPR", S.Expression, "The search expression (with -f, the first PATH)");
+  Cmd->add_option("PATH", S.Dirs,
+                  "Directories to walk and files to search (default .); - is standard input");
+  AddSearchOptions(Cmd, S, Expr, true);
   Cmd->footer(std::string(kFindFooter) +
               "\nExamples:\n"
               "  qel grep '(fox OR hound) AND NOT cat' samples\n"
               "  qel grep --whole-words -m '*.txt' -m '*.md' 'fox - cat' docs notes\n"
               "  qel grep -n --color=always 'fox NEAR hound' samples\n"
-              "  qel grep -c --sort path 'fox OR hound' samples\n");
+              "  qel grep -c --sort path 'fox OR hound' samples\n"
+              "  qel grep -f query.txt --exclude build --max-depth 3 src notes.txt -\n");
   return Cmd;
 }
 
-int RunFind(const TFindSettings& S) {
+int RunFind(const TFindSettings& Settings, bool IsGrep) {
+  TFindSettings S = Settings;
   if (!S.CodePage.empty()) ApplyCodePage(S.CodePage);
+  const std::vector<TInputRun> Runs = InputRuns(S);
+  ReadExpression(S, IsGrep);
   TQelSearchFileGrep Grep(nullptr);
   TSegment Program;
   Configure(Grep, S, Program);
@@ -325,9 +441,57 @@ int RunFind(const TFindSettings& S) {
         std::cerr << "qel: skipped " << Quote(File) << ": " << AnsiToUtf8(Message) << '\n';
         Continue = true;
       });
+  Grep.OnBinaryFile = TQelHxOnBinaryFileEvent(nullptr, [&](TObject*, const AnsiString& File) {
+    ++Progress.Binary;
+    Progress.Clear();
+    Output.Skipped(File);
+    if (WriteFailed.empty() && OutputFailed(WriteFailed)) Grep.Cancel();
+  });
   Grep.OnEnd = TNotifyEvent(nullptr, [&](TObject*) { Ended = true; });
   auto* Previous = std::signal(SIGINT, OnInterrupt);
-  if (S.Threaded) RunThreaded(Grep, Ended); else Grep.Execute();
+  for (const TInputRun& Run : Runs) {
+    if (!Run.Stream.empty()) {
+      ++Progress.Files;
+      const bool Input = Run.Stream == "-";
+      const AnsiString Path = Input ? AnsiString(kStandardInput) : AnsiString(Run.Stream);
+      AnsiString Bytes;
+      try {
+        Bytes = Input ? ReadStandardInput() : ReadWholeFile(Run.Stream);
+      } catch (const TUsageError& Error) {
+        // As a file the walk cannot read: reported, and the others are searched.
+        ++Errors;
+        Progress.Clear();
+        std::cout.flush();
+        std::cerr << "qel: skipped " << Quote(Path) << ": " << Error.what() << '\n';
+        continue;
+      }
+      const std::size_t Slash = Input ? AnsiString::npos : Path.rfind('/');
+      TQelHxFileRecord Record;
+      Record.Dir = Slash == AnsiString::npos ? AnsiString() : Path.substr(0, Slash + 1);
+      Record.FileName = Slash == AnsiString::npos ? Path : Path.substr(Slash + 1);
+      Record.Size = Int64(Bytes.size());
+      if (S.SkipBinary && QelHxLooksBinary(Bytes.data(), Bytes.size())) {
+        ++Progress.Binary;
+        Output.Skipped(Path);
+      } else if (MatchesBytes(S, Program, Bytes) != S.FilesWithoutMatch) {
+        ++Progress.Hits;
+        if (Output.Mode() != TOutputMode::Quiet) {
+          nlohmann::ordered_json Json;
+          if (S.Json)
+            Json = {{"path", AnsiToUtf8(Path)}, {"dir", AnsiToUtf8(Record.Dir)},
+                    {"name", AnsiToUtf8(Record.FileName)}, {"size", Record.Size}, {"attributes", ""},
+                    {"created", nullptr}, {"accessed", nullptr}, {"modified", nullptr}};
+          Output.Hit(Record, S.Json ? &Json : nullptr, &Bytes);
+        }
+      }
+      if (WriteFailed.empty()) OutputFailed(WriteFailed);
+    } else {
+      Grep.SetDirs(Join(Run.Paths));
+      Ended = false;
+      if (S.Threaded) RunThreaded(Grep, Ended); else Grep.Execute();
+    }
+    if (GInterrupted || !WriteFailed.empty() || (Output.Mode() == TOutputMode::Quiet && Progress.Hits > 0)) break;
+  }
   std::signal(SIGINT, Previous);
   Progress.Clear();
   if (WriteFailed.empty()) Output.Finish();

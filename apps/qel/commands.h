@@ -27,10 +27,18 @@ struct TMatchSettings : TExprSettings {
 };
 
 struct TFindSettings : TExprSettings {
-  bool HaveExpression = false;   // grep, or find with -e: the files' contents are tested
-  std::vector<std::string> Dirs;
+  bool HaveExpression = false;   // grep, or find with -e or -f: the files' contents are tested
+  bool ExprGiven = false;        // the expression came as grep's EXPR or find's -e
+  std::string ExprFile;          // -f: the file holding the expression ("-": standard input)
+  std::vector<std::string> Dirs; // the paths: folders, files, "-" for standard input
   std::vector<std::string> Masks;
+  std::vector<std::string> Excludes;  // --exclude: names left out of the walk
   bool NoRecurse = false;
+  int MaxDepth = -1;             // --max-depth; -1: not given
+  bool IgnoreCaseMasks = false;
+  bool SkipHidden = false;       // --no-hidden (the last of --hidden and --no-hidden counts)
+  bool HiddenOn = false, HiddenOff = false;  // given: --hidden, --no-hidden
+  bool SkipBinary = false;
   bool Follow = false;           // descend through links to folders (-L)
   std::string MinSize, MaxSize;
   std::string Attr;
@@ -65,7 +73,7 @@ CLI::App* AddGrepCommand(CLI::App& App, TFindSettings& Settings);
 // Each returns the exit code; bad input raises TUsageError (cli_support.h).
 int RunCompile(const TCompileSettings& Settings);
 int RunMatch(const TMatchSettings& Settings);
-int RunFind(const TFindSettings& Settings);
+int RunFind(const TFindSettings& Settings, bool IsGrep);
 
 // The GUI commands (gui_commands.cpp): registered for the help and the parse here,
 // run by the module libqel_gui.so, which is loaded only then.

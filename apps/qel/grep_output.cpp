@@ -39,10 +39,14 @@ const char* const kReset = "\033[m";
 // ---- The file's bytes
 
 // A hit's bytes, mapped (read as a fallback); empty when the file cannot be read,
-// with Error set.
+// with Error set. Contents, when given, are the bytes instead (standard input).
 class TFileBytes {
 public:
-  explicit TFileBytes(const AnsiString& Path) {
+  TFileBytes(const AnsiString& Path, const AnsiString* Contents) {
+    if (Contents != nullptr) {
+      FGiven = Contents;
+      return;
+    }
     const int Handle = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (Handle < 0) { Error = std::strerror(errno); return; }
     struct stat Info {};
@@ -67,11 +71,16 @@ public:
   TFileBytes(const TFileBytes&) = delete;
   TFileBytes& operator=(const TFileBytes&) = delete;
 
-  const char* Data() const { return FMap != nullptr ? static_cast<const char*>(FMap) : FRead.data(); }
-  Int64 Size() const { return FMap != nullptr ? Int64(FMapSize) : Int64(FRead.size()); }
+  const char* Data() const {
+    return FMap != nullptr ? static_cast<const char*>(FMap) : FGiven != nullptr ? FGiven->data() : FRead.data();
+  }
+  Int64 Size() const {
+    return FMap != nullptr ? Int64(FMapSize) : FGiven != nullptr ? Int64(FGiven->size()) : Int64(FRead.size());
+  }
   std::string Error;
 
 private:
+  const AnsiString* FGiven = nullptr;
   void* FMap = nullptr;
   std::size_t FMapSize = 0;
   std::string FRead;
@@ -321,6 +330,24 @@ std::string Colored(bool Color, const char* Code, const std::string& Text) {
   return Color ? Code + Text + kReset : Text;
 }
 
+// Whether the file's first block marks it as binary, as the file search tells it.
+bool FileLooksBinary(const AnsiString& Path) {
+  const int Handle = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (Handle < 0) return false;
+  char Head[QelHxBinaryBlock];
+  ssize_t N;
+  do N = ::read(Handle, Head, sizeof Head); while (N < 0 && errno == EINTR);
+  ::close(Handle);
+  return N > 0 && QelHxLooksBinary(Head, std::size_t(N));
+}
+
+// The folder part of a path, with its delimiter, and the name after it.
+std::pair<AnsiString, AnsiString> SplitPath(const AnsiString& Path) {
+  const std::size_t Slash = Path.rfind('/');
+  if (Slash == AnsiString::npos) return {AnsiString(), Path};
+  return {Path.substr(0, Slash + 1), Path.substr(Slash + 1)};
+}
+
 }  // namespace
 
 // ---- Options
@@ -394,6 +421,16 @@ bool UseColor(const std::string& When) {
          !(Term != nullptr && std::strcmp(Term, "dumb") == 0);
 }
 
+bool MatchesBytes(const TFindSettings& S, const TSegment& Program, const AnsiString& Bytes) {
+  TQelRefineExecuter Executer;
+  Executer.SetMatchCase(S.MatchCase);
+  Executer.SetWholeWordsOnly(S.WholeWords);
+  Executer.SetNearestLength(S.Near);
+  Executer.SetDetailsNeeded(false);
+  TBytesStream Stream(Bytes.data(), Int64(Bytes.size()));
+  return Executer.ExecuteCodeByStream(&Program, &Stream);
+}
+
 // ---- Output
 
 TGrepOutput::TGrepOutput(const TFindSettings& S, const TSegment* Program)
@@ -409,24 +446,39 @@ void TGrepOutput::Emit(const std::string& Text, bool StartsGroup) {
 
 std::string TGrepOutput::PathText(const AnsiString& Path) const { return Colored(FColor, kPathColor, Path); }
 
-void TGrepOutput::Hit(const TQelHxFileRecord& R, nlohmann::ordered_json* Json) {
+void TGrepOutput::Hit(const TQelHxFileRecord& R, nlohmann::ordered_json* Json, const AnsiString* Contents) {
   if (FMode == TOutputMode::Quiet) return;
   const AnsiString Path = R.Dir + R.FileName;
-  if (FSettings.Sort == "none") {
-    const std::string Text = Render(Path, Json);
-    Emit(Text, FStartsGroup);
-    return;
-  }
+  std::string Text = Render(Path, Json, Contents);
+  if (FSettings.Sort == "none") Emit(Text, FStartsGroup);
+  else Keep(Path, R.FileName, Contents, std::move(Text), FStartsGroup);
+}
+
+void TGrepOutput::Skipped(const AnsiString& Path) {
+  if (FMode == TOutputMode::Quiet || !FSettings.Json) return;
+  const auto [Dir, Name] = SplitPath(Path);
+  const nlohmann::ordered_json Json = {{"path", AnsiToUtf8(Path)}, {"dir", AnsiToUtf8(Dir)},
+                                       {"name", AnsiToUtf8(Name)}, {"binary", true}, {"skipped", true}};
+  std::string Text = Json.dump() + "\n";
+  if (FSettings.Sort == "none") Emit(Text, false);
+  else Keep(Path, Name, nullptr, std::move(Text), false);
+}
+
+// A hit kept for --sort, with the keys of its file (standard input has none but its size).
+void TGrepOutput::Keep(const AnsiString& Path, const AnsiString& Name, const AnsiString* Contents,
+                       std::string Text, bool StartsGroup) {
   TKept K;
   K.Path = Path;
-  K.Name = R.FileName;
+  K.Name = Name;
   struct stat Info {};
-  if (::stat(Path.c_str(), &Info) == 0 || ::lstat(Path.c_str(), &Info) == 0) {
+  if (Contents != nullptr) {
+    K.Size = Int64(Contents->size());
+  } else if (::stat(Path.c_str(), &Info) == 0 || ::lstat(Path.c_str(), &Info) == 0) {
     K.Size = Int64(Info.st_size);
     K.Modified = Int64(Info.st_mtim.tv_sec) * 1000000000 + Int64(Info.st_mtim.tv_nsec);
   }
-  K.Text = Render(Path, Json);
-  K.StartsGroup = FStartsGroup;
+  K.Text = std::move(Text);
+  K.StartsGroup = StartsGroup;
   FKept.push_back(std::move(K));
 }
 
@@ -442,11 +494,16 @@ void TGrepOutput::Finish() {
   FKept.clear();
 }
 
-std::string TGrepOutput::Render(const AnsiString& Path, nlohmann::ordered_json* Json) {
+std::string TGrepOutput::Render(const AnsiString& Path, nlohmann::ordered_json* Json, const AnsiString* Contents) {
   FStartsGroup = false;
-  if (FMode == TOutputMode::Paths) return Json ? Json->dump() + "\n" : PathText(Path) + (FSettings.Null ? '\0' : '\n');
+  if (FMode == TOutputMode::Paths) {
+    if (!Json) return PathText(Path) + (FSettings.Null ? '\0' : '\n');
+    if (Contents != nullptr ? QelHxLooksBinary(Contents->data(), Contents->size()) : FileLooksBinary(Path))
+      (*Json)["binary"] = true;
+    return Json->dump() + "\n";
+  }
   // The detailed run, for this hit only.
-  TFileBytes Bytes(Path);
+  TFileBytes Bytes(Path, Contents);
   if (!Bytes.Error.empty()) {
     std::cerr << "qel: cannot read " << Quote(Path) << " for its occurrences: " << Bytes.Error << '\n';
     return {};
@@ -467,6 +524,8 @@ std::string TGrepOutput::Render(const AnsiString& Path, nlohmann::ordered_json* 
   } else {
     std::cerr << "qel: " << Quote(Path) << " is 4 GiB or more: its occurrences are not shown\n";
   }
+  const bool Binary = QelHxLooksBinary(Bytes.Data(), std::size_t(Bytes.Size()));
+  if (Json && Binary) (*Json)["binary"] = true;
   if (FMode == TOutputMode::Count) {
     std::vector<Int64> PerWord(Found.Words.size());
     for (const TOccurrence& O : Found.Occurrences) ++PerWord[O.Word];
@@ -494,6 +553,8 @@ std::string TGrepOutput::Render(const AnsiString& Path, nlohmann::ordered_json* 
     (*Json)["matches"] = std::move(Matches);
     return Json->dump() + "\n";
   }
+  // Its lines would be bytes for a terminal to misread: grep's line instead.
+  if (Binary) return Found.Occurrences.empty() ? std::string() : "Binary file " + Path + " matches\n";
   // The lines that hold a span (a span may cross line ends), with their spans.
   struct TLine {
     Int64 Number, Start, End;

@@ -27,6 +27,9 @@ TOutputMode OutputMode(const TFindSettings& S);
 // --color: auto (standard output a terminal, NO_COLOR unset or empty, TERM not dumb),
 // always, never.
 bool UseColor(const std::string& When);
+// Whether Program, run with S's match case, whole-word and NEAR settings, matches Bytes
+// (standard input, which the component does not read).
+bool MatchesBytes(const TFindSettings& S, const TSegment& Program, const AnsiString& Bytes);
 
 class TGrepOutput {
 public:
@@ -39,14 +42,21 @@ public:
 
   TOutputMode Mode() const { return FMode; }
   // One hit: printed now, or kept for the end when sorting. Json: the hit's record
-  // for --json (extended with matches or counts), null without --json.
-  void Hit(const TQelHxFileRecord& R, nlohmann::ordered_json* Json);
+  // for --json (extended with matches or counts, and "binary" for a binary file), null
+  // without --json. Contents: the hit's bytes when they are not a file's (standard
+  // input), else null.
+  void Hit(const TQelHxFileRecord& R, nlohmann::ordered_json* Json, const AnsiString* Contents = nullptr);
+  // A binary file that --skip-binary left out: with --json, a line that says so
+  // ({"path", "dir", "name", "binary": true, "skipped": true}); nothing otherwise.
+  void Skipped(const AnsiString& Path);
   // Prints the kept hits in the order --sort asks for.
   void Finish();
 
 private:
   struct TKept;
-  std::string Render(const AnsiString& Path, nlohmann::ordered_json* Json);
+  std::string Render(const AnsiString& Path, nlohmann::ordered_json* Json, const AnsiString* Contents);
+  void Keep(const AnsiString& Path, const AnsiString& Name, const AnsiString* Contents, std::string Text,
+            bool StartsGroup);
   std::string PathText(const AnsiString& Path) const;
   // Writes a hit's text, after "--" when it opens a context group and one came before.
   void Emit(const std::string& Text, bool StartsGroup);

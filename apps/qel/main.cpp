@@ -22,8 +22,8 @@ int Run(TCommandKind Kind, TSettings& S) {
   switch (Kind) {
     case TCommandKind::Compile: return RunCompile(S.Compile);
     case TCommandKind::Match: return RunMatch(S.Match);
-    case TCommandKind::Find:
-    case TCommandKind::Grep: return RunFind(S.Find);
+    case TCommandKind::Find: return RunFind(S.Find, false);
+    case TCommandKind::Grep: return RunFind(S.Find, true);
   }
   return kExitError;
 }

@@ -52,6 +52,8 @@ using TQelHxOnFileChangeEvent = TClosure<TObject*, const AnsiString&>;
 // folder or entry it comes true: the walk goes on without it unless the handler
 // clears it, which leaves the search with an EInOutError. A folder named in Dirs that
 // does not exist is such a folder; one that vanishes while the walk runs is not.
+// A file that SkipBinary left out of the content test (its full path).
+using TQelHxOnBinaryFileEvent = TClosure<TObject*, const AnsiString& /*FileName*/>;
 using TQelHxOnFileErrorEvent =
     TClosure<TObject*, const AnsiString& /*FileName*/, const AnsiString& /*Message*/,
              bool& /*Continue*/>;
@@ -107,6 +109,11 @@ private:
   bool FHasLoadedParts = false;
   Word FLoadedParts[7] = {};  // day, month, year, hour, minute, second, millisecond
 };
+
+// A file is binary, for SkipBinary, when its first QelHxBinaryBlock bytes (all of it
+// when it is shorter) hold a zero byte: text in the code pages searched has none.
+constexpr Integer QelHxBinaryBlock = 4096;
+bool QelHxLooksBinary(const void* Head, std::size_t Size);
 
 // Shows the "Invalid search expression" message when SetTemplate refuses an
 // expression. The core leaves it null (the refusal is silent); the GUI library sets
@@ -197,6 +204,37 @@ public:
   // Dirs are entered either way.
   bool FollowLinks() const { return FFollowLinks; }
   void SetFollowLinks(bool Value) { FFollowLinks = Value; }
+  // Whether an entry of Dirs may name a file (default false: it is reported as a folder
+  // that cannot be opened). True: a file named is examined itself, after the folders
+  // named before it and before those after it, as an entry of its folder (Dir is the
+  // path up to its last delimiter, empty for a bare name) that FileMasks, ExcludeMasks
+  // and SkipHidden do not apply to; every other test does. No OnDirChange comes for it.
+  bool NamedFiles() const { return FNamedFiles; }
+  void SetNamedFiles(bool Value) { FNamedFiles = Value; }
+  // How deep the walk goes below each folder of Dirs: 1, only that folder's entries
+  // (as RecurseSubDirs false), 2 those of its subfolders too, and so on; 0 (the
+  // default), no limit. Values below 0 count as 0.
+  Integer MaxDepth() const { return FMaxDepth; }
+  void SetMaxDepth(Integer Value) { FMaxDepth = Value < 0 ? 0 : Value; }
+  // Name masks, separated by ";" as FileMasks, of the entries the walk leaves out: a
+  // file or folder whose name matches one is not examined, reported or entered (no
+  // event comes for it). Empty (the default): none. Not applied to the folders of Dirs.
+  const AnsiString& ExcludeMasks() const { return FExcludeMasks; }
+  void SetExcludeMasks(const AnsiString& Value) { FExcludeMasks = Value; }
+  // FileMasks and ExcludeMasks compared with the code page's letters in either case
+  // (default false: byte for byte).
+  bool IgnoreCaseMasks() const { return FIgnoreCaseMasks; }
+  void SetIgnoreCaseMasks(bool Value) { FIgnoreCaseMasks = Value; }
+  // Leave out hidden entries, those whose name starts with "." ("." and ".." too), as
+  // the ExcludeMasks leave theirs out (default false: they are walked like any other).
+  // The folders of Dirs are entered whatever their names.
+  bool SkipHidden() const { return FSkipHidden; }
+  void SetSkipHidden(bool Value) { FSkipHidden = Value; }
+  // With a SearchString, a binary file (QelHxLooksBinary of its first block) is not
+  // content-tested and is no hit; OnBinaryFile tells of it. Default false: binary files
+  // are searched like any other.
+  bool SkipBinary() const { return FSkipBinary; }
+  void SetSkipBinary(bool Value) { FSkipBinary = Value; }
   // Worker threads of the walk (public, not streamed). 1, the default: the search's
   // thread reads each folder, examines each entry and tests its contents as its events
   // come. With N > 1, N workers read the folders, examine the entries and test the
@@ -224,6 +262,7 @@ public:
   TNotifyEvent OnEnd;                    // after OnFinished or OnCancel
   TQelHxOnFileChangeEvent OnFileChange;  // each entry examined
   TQelHxOnFileErrorEvent OnFileError;    // a file, folder or entry that cannot be read
+  TQelHxOnBinaryFileEvent OnBinaryFile;  // a file left out by SkipBinary, after its OnFileChange
 
   TStringList* FoundList() const { return FFoundList; }  // full paths, in order found
   TQelRefine* Refine() const { return FRefine; }         // the internal refine component
@@ -249,6 +288,12 @@ private:
   bool FCancelled = false;
   bool FRecurseSubDirs = true;
   bool FFollowLinks = true;
+  bool FNamedFiles = false;
+  Integer FMaxDepth = 0;
+  AnsiString FExcludeMasks;
+  bool FIgnoreCaseMasks = false;
+  bool FSkipHidden = false;
+  bool FSkipBinary = false;
   bool FThreadedSearch = true;
   TThreadPriority FThreadPriority = tpNormal;
   TQelHxResults FResultValues = QelHxBit(srsDir) | QelHxBit(srsFilename);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include "filesearch/Qelsearchfilegrep.h"
 #include "rtl/Streams.h"
 
 namespace {
@@ -106,6 +107,10 @@ private:
 
 }  // namespace
 
+bool QelHxLooksBinary(const void* Head, std::size_t Size) {
+  return std::memchr(Head, 0, std::min(Size, std::size_t(QelHxBinaryBlock))) != nullptr;
+}
+
 std::shared_ptr<const TQelContentProgram> TQelContentCompiler::Current(TQelRefine* Refine) {
   const TQelContentProgram* P = FProgram.get();
   if (P != nullptr && FTemplate == Refine->Template() && P->MatchCase == Refine->MatchCase() &&
@@ -181,6 +186,15 @@ TQelContentResult TQelContentSearcher::Search(
     Adopt(Program);
     // An empty program is not run at all, as in the refine component.
     if (FProgram.Count() == 0) return Result;
+    if (FSkipBinary) {
+      // A large file's first block is read for the test alone; the search then takes
+      // it from the buffer as the head of the file.
+      if (Head <= 0 && Size >= 0) Head = ReadHead(File.Handle(), FBuffer.get(), QelHxBinaryBlock);
+      if (Head > 0 && QelHxLooksBinary(FBuffer.get(), std::size_t(Head))) {
+        Result.Verdict = cvBinary;
+        return Result;
+      }
+    }
     Result.Verdict = Scan(File.Handle(), std::max<Int64>(Head, 0), Size) ? cvMatch : cvNoMatch;
   } catch (const EFOpenError& Error) {
     Result.Verdict = cvOpenFailed;

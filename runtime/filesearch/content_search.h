@@ -33,7 +33,7 @@ private:
   AnsiString FTemplate;
 };
 
-enum TQelContentVerdict { cvNoMatch, cvMatch, cvOpenFailed };
+enum TQelContentVerdict { cvNoMatch, cvMatch, cvOpenFailed, cvBinary /* left out by SkipBinary */ };
 
 struct TQelContentResult {
   TQelContentVerdict Verdict = cvNoMatch;
@@ -73,6 +73,9 @@ public:
   // While *Flag is true, a read of a large file raises and the answer is cvNoMatch, so
   // that a cancelled worker lets go of a long file at once. Null: never.
   void SetAbortFlag(const std::atomic<bool>* Flag) { FAbort = Flag; }
+  // True: a binary file (QelHxLooksBinary of its first block) is not searched and
+  // answers cvBinary.
+  void SetSkipBinary(bool Value) { FSkipBinary = Value; }
 
 private:
   bool Scan(int Handle, Int64 Head, Int64 Size);
@@ -84,4 +87,5 @@ private:
   TQelRefineExecuter FExecuter;
   std::unique_ptr<Byte[]> FBuffer;                    // WholeFileLimit bytes once used
   const std::atomic<bool>* FAbort = nullptr;
+  bool FSkipBinary = false;
 };

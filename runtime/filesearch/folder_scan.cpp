@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include "rtl/CodePage.h"
 
 namespace {
 
@@ -75,6 +76,11 @@ bool TQelFolderListing::Read(const TPathAt& Where, int& Error) {
   return true;
 }
 
+void TQelFolderListing::Single(const AnsiString& Name) {
+  Close();
+  FNames.assign(1, TName{Name, DT_UNKNOWN});
+}
+
 void TQelFolderListing::Close() {
   if (FHandle >= 0) ::close(FHandle);
   FHandle = -1;
@@ -89,11 +95,36 @@ void TQelScanRules::Prepare() {
     DateTimeToSystemTime(Dates[I], System);
     BoundValid[I] = SystemTimeToFileTime(System, Bounds[I]);
   }
+  FoldedMasks.clear();
+  FoldedExcludes.clear();
+  if (IgnoreCase) {
+    for (const AnsiString& M : Masks) FoldedMasks.push_back(AnsiUpperCase(M));
+    for (const AnsiString& M : Excludes) FoldedExcludes.push_back(AnsiUpperCase(M));
+  }
+}
+
+// "*" and "*.*" match every name in either case: the name need not be folded for them.
+bool TQelScanRules::MaskMatches(const AnsiString& Mask, const AnsiString& Folded,
+                                const AnsiString& Name) const {
+  if (!IgnoreCase || Mask == "*" || Mask == "*.*") return MatchesMask(Mask, Name);
+  return MatchesMask(Folded, AnsiUpperCase(Name));
 }
 
 bool TQelScanRules::MatchesAnyMask(const AnsiString& Name) const {
-  return std::any_of(Masks.begin(), Masks.end(),
-                     [&](const AnsiString& Mask) { return MatchesMask(Mask, Name); });
+  for (std::size_t M = 0; M < Masks.size(); ++M)
+    if (MaskMatches(Masks[M], IgnoreCase ? FoldedMasks[M] : Masks[M], Name)) return true;
+  return false;
+}
+
+bool TQelScanRules::LeftOut(const AnsiString& Name) const {
+  if (SkipHidden && !Name.empty() && Name[0] == '.') return true;
+  for (std::size_t M = 0; M < Excludes.size(); ++M)
+    if (MaskMatches(Excludes[M], IgnoreCase ? FoldedExcludes[M] : Excludes[M], Name)) return true;
+  return false;
+}
+
+bool TQelScanRules::Selects(std::size_t M, const AnsiString& Name) const {
+  return MaskMatches(Masks[M], IgnoreCase ? FoldedMasks[M] : Masks[M], Name) && !LeftOut(Name);
 }
 
 // The listing's entry type answers "folder, regular file or something else" without
@@ -178,7 +209,7 @@ bool TQelScanRules::SubFolder(TQelFolderListing& Listing, std::size_t Index,
   TQelFolderListing::TName& Entry = Listing.Names()[Index];
   const unsigned char Type = Entry.Type;
   if (Type != DT_DIR && Type != DT_LNK && Type != DT_UNKNOWN) return false;
-  if (QelIsDotEntry(Entry.Name)) return false;
+  if (QelIsDotEntry(Entry.Name) || LeftOut(Entry.Name)) return false;
   if (Type == DT_LNK && !FollowLinks) return false;
   // Only the folder's identity and kind are needed.
   constexpr unsigned Wanted = STATX_TYPE | STATX_INO;

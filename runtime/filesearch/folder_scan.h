@@ -47,6 +47,9 @@ public:
 
   // Reads the folder at Where; false with the system's error number when it cannot.
   bool Read(const TPathAt& Where, int& Error);
+  // A listing of the one entry Name, of a folder that is not read (a file named in
+  // Dirs): its entry is examined by path.
+  void Single(const AnsiString& Name);
   void Close();
   int Handle() const { return FHandle; }
   std::vector<TName>& Names() { return FNames; }
@@ -85,11 +88,25 @@ struct TQelScanRules {
   bool HasTemplate = false;   // the contents are tested
   bool RecordStatus = false;  // the record of a hit shows attributes, size or dates
   bool FollowLinks = true;
+  Integer MaxDepth = 0;       // 0: no limit; else the deepest level of entries (1: a named folder's)
+  bool IgnoreCase = false;    // masks compared in either case
+  bool SkipHidden = false;    // names starting with "." are left out
+  bool SkipBinary = false;    // binary files are not content-tested
   std::vector<AnsiString> Masks;
+  std::vector<AnsiString> Excludes;  // names left out: not examined, not entered
 
   // Computes what Examine needs from the fields above; call once they are set.
   void Prepare();
   bool MatchesAnyMask(const AnsiString& Name) const;
+  // Whether the entry Name of a walked folder is examined for mask M: it matches the
+  // mask and is not left out.
+  bool Selects(std::size_t M, const AnsiString& Name) const;
+  // An entry that no mask may select and whose folder is not entered: hidden (with
+  // SkipHidden) or matching an exclude mask.
+  bool LeftOut(const AnsiString& Name) const;
+  // Whether the subfolders of a folder at Depth (0: one named in Dirs) are walked, as
+  // far as MaxDepth goes.
+  bool Descends(Integer Depth) const { return MaxDepth <= 0 || Depth + 1 < MaxDepth; }
   // The decision on entry Index of Listing (whose name matched a mask) short of its
   // contents. Thread-safe. ByPath: the folder's path, by which the status is looked up
   // so that the entries of a folder moved away since it was read are gone, as they are
@@ -105,6 +122,8 @@ struct TQelScanRules {
 private:
   bool DatesAccept(const TFileTime (&Utc)[3]) const;
   bool NeedStatus(unsigned char Type) const;
+  bool MaskMatches(const AnsiString& Mask, const AnsiString& Folded, const AnsiString& Name) const;
+  std::vector<AnsiString> FoldedMasks, FoldedExcludes;  // upper-cased, with IgnoreCase
   bool HasDates = false;
   TFileTime Bounds[6];        // Dates as local file times
   bool BoundValid[6] = {};

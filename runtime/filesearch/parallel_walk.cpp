@@ -25,6 +25,7 @@ bool QelChildFolder(const TQelWalkFolder& Parent, const AnsiString& Sub, TQelWal
   Child.Path = Parent.Path + Sub + PathDelim;
   Child.Where = TPathAt{Parent.Where.Base, Parent.Where.Rel + Sub + PathDelim};
   Child.Listed = false;
+  Child.Depth = Parent.Depth + 1;
   Error = 0;
   if (Child.Where.Rel.size() <= QelRelativeLimit()) return true;
   Integer Failure = 0;
@@ -49,6 +50,7 @@ TQelParallelWalk::TQelParallelWalk(Integer Workers, const TQelScanRules& Rules,
       FThreads.emplace_back([this] {
         TQelContentSearcher Searcher;
         Searcher.SetAbortFlag(&FAbort);
+        Searcher.SetSkipBinary(FRules.SkipBinary);
         Work(Searcher);
       });
   } catch (...) {
@@ -167,46 +169,51 @@ void TQelParallelWalk::Run(TJob& Job, TQelContentSearcher& Searcher) {
 // content batches and makes the jobs of its subfolders.
 void TQelParallelWalk::ScanFolder(TFolderJob& Job, std::vector<std::shared_ptr<TJob>>& Made) {
   TQelFolderListing Listing;
-  if (!Listing.Read(Job.Folder.Where, Job.ListError)) return;
+  const bool NamedFile = !Job.Folder.File.empty();
+  if (NamedFile) Listing.Single(Job.Folder.File);
+  else if (!Listing.Read(Job.Folder.Where, Job.ListError)) return;
   std::shared_ptr<TContentBatch> Batch;
   std::uint32_t Batches = 0;
-  for (const AnsiString& Mask : FRules.Masks) {
+  const auto Add = [&](std::size_t I) {
+    const AnsiString& Name = Listing.Names()[I].Name;
+    TEntry Entry;
+    Entry.Name = Name;
+    Entry.Outcome = FRules.Examine(Listing, I, NamedFile ? &Job.Folder.Where : nullptr);
+    if (Entry.Outcome.Verdict == evSkip) return;
+    if (Entry.Outcome.Verdict == evContent && FProgram) {
+      if (!Batch) {
+        Batch = std::make_shared<TContentBatch>();
+        Batch->Key = Job.Key;
+        Batch->Key.push_back(0);
+        Batch->Key.push_back(Batches++);
+      }
+      const AnsiString FileName = Job.Folder.Path + Name;
+      Batch->Files.push_back(
+          {TPathAt{Job.Folder.Where.Base,
+                   Job.Folder.Where.Base ? Job.Folder.Where.Rel + Name : FileName},
+           FileName, FRules.RecordStatus && !Entry.Outcome.Status.Known});
+      Entry.Batch = Batch;
+      Entry.Slot = std::uint32_t(Batch->Files.size() - 1);
+      if (Batch->Files.size() >= BatchFiles) {
+        Batch->Results.resize(Batch->Files.size());
+        Made.push_back(std::move(Batch));
+        Batch.reset();
+      }
+    }
+    Job.Entries.push_back(std::move(Entry));
+  };
+  if (NamedFile) Add(0);
+  for (std::size_t M = 0; !NamedFile && M < FRules.Masks.size(); ++M) {
     for (std::size_t I = 0; I < Listing.Names().size(); ++I) {
       if (FAbort.load(std::memory_order_relaxed)) return;
-      const AnsiString& Name = Listing.Names()[I].Name;
-      if (!MatchesMask(Mask, Name)) continue;
-      TEntry Entry;
-      Entry.Name = Name;
-      Entry.Outcome = FRules.Examine(Listing, I);
-      if (Entry.Outcome.Verdict == evSkip) continue;
-      if (Entry.Outcome.Verdict == evContent && FProgram) {
-        if (!Batch) {
-          Batch = std::make_shared<TContentBatch>();
-          Batch->Key = Job.Key;
-          Batch->Key.push_back(0);
-          Batch->Key.push_back(Batches++);
-        }
-        const AnsiString FileName = Job.Folder.Path + Name;
-        Batch->Files.push_back(
-            {TPathAt{Job.Folder.Where.Base,
-                     Job.Folder.Where.Base ? Job.Folder.Where.Rel + Name : FileName},
-             FileName, FRules.RecordStatus && !Entry.Outcome.Status.Known});
-        Entry.Batch = Batch;
-        Entry.Slot = std::uint32_t(Batch->Files.size() - 1);
-        if (Batch->Files.size() >= BatchFiles) {
-          Batch->Results.resize(Batch->Files.size());
-          Made.push_back(std::move(Batch));
-          Batch.reset();
-        }
-      }
-      Job.Entries.push_back(std::move(Entry));
+      if (FRules.Selects(M, Listing.Names()[I].Name)) Add(I);
     }
   }
   if (Batch) {
     Batch->Results.resize(Batch->Files.size());
     Made.push_back(std::move(Batch));
   }
-  if (!FRecurse) return;
+  if (!FRecurse || NamedFile || !FRules.Descends(Job.Folder.Depth)) return;
   for (std::size_t I = 0; I < Listing.Names().size(); ++I) {
     if (FAbort.load(std::memory_order_relaxed)) return;
     TSub Sub;

@@ -23,6 +23,8 @@ struct TQelWalkFolder {
   AnsiString Path;            // with its trailing delimiter
   TPathAt Where;              // Rel with a trailing delimiter, or empty for Base itself
   bool Listed = false;        // named in Dirs, not reached by the walk
+  Integer Depth = 0;          // 0 for a folder of Dirs, 1 for its subfolders, ...
+  AnsiString File;            // a file named in Dirs: the one entry of Path examined
 };
 
 // The longest path below an open folder that the walk hands to the system for a folder

@@ -67,6 +67,23 @@ TPathAt EntryWhere(const TFolder& Folder, const AnsiString& Name) {
                  Folder.Where.Base ? Folder.Where.Rel + Name : Folder.Path + Name};
 }
 
+// A folder of Dirs as the walk starts it; a file named there (with NamedFiles) is the
+// one entry of its folder, the path up to its last delimiter.
+TFolder TopFolder(const AnsiString& Dir, bool NamedFiles) {
+  TFolder Folder;
+  struct stat Info {};
+  if (NamedFiles && ::stat(Dir.c_str(), &Info) == 0 && !S_ISDIR(Info.st_mode)) {
+    const std::size_t Slash = Dir.rfind(PathDelim);
+    Folder.Path = Slash == AnsiString::npos ? AnsiString() : Dir.substr(0, Slash + 1);
+    Folder.File = Slash == AnsiString::npos ? Dir : Dir.substr(Slash + 1);
+  } else {
+    Folder.Path = QelHxSlashAdd(Dir);
+  }
+  Folder.Where.Rel = Folder.Path;
+  Folder.Listed = true;
+  return Folder;
+}
+
 std::optional<TQelDirId> FolderId(const AnsiString& Path) {
   struct stat Info {};
   // The device in the enumeration's encoding (major << 32 | minor), not st_dev's, so
@@ -86,6 +103,7 @@ public:
   TWalker(TQelSearchFileGrep* Grep, std::shared_ptr<TQelGrepRun> Run) : G(Grep), R(std::move(Run)) {}
 
   bool RecurseSubDirs = false;
+  bool NamedFiles = false;
   TQelScanRules Rules;
   TQelRefine* Refine = nullptr;
   AnsiString Template;
@@ -100,6 +118,7 @@ public:
 
 private:
   void Walk(const TFolder& Folder, const std::optional<TQelDirId>& Id);
+  void MeetNamedFile(const TFolder& Folder);
   bool WalkSubDirs(const TFolder& Folder, TQelFolderListing& Listing);
   void WalkJob(const std::shared_ptr<TFolderJob>& Job);
   bool Await(TQelParallelWalk::TJob& Job);
@@ -132,6 +151,7 @@ private:
 
 void TQelSearchFileGrep::TWalker::Start(Integer Workers, const std::vector<AnsiString>& Dirs) {
   Rules.Prepare();
+  Searcher.SetSkipBinary(Rules.SkipBinary);
   if (Workers <= 1) return;
   std::shared_ptr<const TQelContentProgram> Program;
   if (Rules.HasTemplate && TemplateCompiles()) {
@@ -140,12 +160,10 @@ void TQelSearchFileGrep::TWalker::Start(Integer Workers, const std::vector<AnsiS
   }
   Pool = std::make_unique<TQelParallelWalk>(Workers, Rules, RecurseSubDirs, Program);
   for (std::size_t I = 0; I < Dirs.size(); ++I) {
-    TFolder Folder;
-    Folder.Path = QelHxSlashAdd(Dirs[I]);
-    Folder.Where.Rel = Folder.Path;
-    Folder.Listed = true;
+    const TFolder Folder = TopFolder(Dirs[I], NamedFiles);
     std::shared_ptr<const TQelAncestry> Ancestry;
-    if (const auto Id = FolderId(Folder.Path)) Ancestry = std::make_shared<TQelAncestry>(TQelAncestry{*Id, nullptr});
+    if (const auto Id = Folder.File.empty() ? FolderId(Folder.Path) : std::nullopt)
+      Ancestry = std::make_shared<TQelAncestry>(TQelAncestry{*Id, nullptr});
     Roots.push_back(Pool->AddRoot(Folder, Ancestry, std::uint32_t(I)));
   }
 }
@@ -157,14 +175,25 @@ void TQelSearchFileGrep::TWalker::WalkTop(std::size_t Index, const AnsiString& D
     Roots[Index].reset();
     return;
   }
-  TFolder Folder;
-  Folder.Path = QelHxSlashAdd(Dir);
-  Folder.Where.Rel = Folder.Path;
-  Folder.Listed = true;
+  const TFolder Folder = TopFolder(Dir, NamedFiles);
+  if (!Folder.File.empty()) {
+    MeetNamedFile(Folder);
+    return;
+  }
   // Each listed folder is walked as the list says, however often it is named or lies
   // below another one; only what lies below it is checked for cycles.
   Ancestors.clear();
   Walk(Folder, FolderId(Folder.Path));
+}
+
+// A file named in Dirs: examined as the one entry of its folder, whatever the masks.
+void TQelSearchFileGrep::TWalker::MeetNamedFile(const TFolder& Folder) {
+  Application->ProcessMessages();
+  if (!Alive() || G->CancelRequested()) return;
+  TQelFolderListing Listing;
+  Listing.Single(Folder.File);
+  const TQelEntryOutcome Outcome = Rules.Examine(Listing, 0, &Folder.Where);
+  if (Outcome.Verdict != evSkip) Meet(Folder, Folder.File, Outcome, nullptr);
 }
 
 void TQelSearchFileGrep::TWalker::Walk(const TFolder& Folder, const std::optional<TQelDirId>& Id) {
@@ -179,7 +208,7 @@ void TQelSearchFileGrep::TWalker::Walk(const TFolder& Folder, const std::optiona
   if (!Going) FolderError(Folder, Error);
   for (std::size_t M = 0; Going && M < Rules.Masks.size(); ++M) {
     for (std::size_t I = 0; I < Listing.Names().size(); ++I) {
-      if (!MatchesMask(Rules.Masks[M], Listing.Names()[I].Name)) continue;
+      if (!Rules.Selects(M, Listing.Names()[I].Name)) continue;
       if (G->CancelRequested()) { Going = false; break; }
       const TQelEntryOutcome Outcome = Rules.Examine(Listing, I, &Folder.Where);
       if (Outcome.Verdict == evSkip) continue;
@@ -190,7 +219,8 @@ void TQelSearchFileGrep::TWalker::Walk(const TFolder& Folder, const std::optiona
       }
     }
   }
-  if (Going && Alive() && !G->CancelRequested() && RecurseSubDirs) WalkSubDirs(Folder, Listing);
+  if (Going && Alive() && !G->CancelRequested() && RecurseSubDirs && Rules.Descends(Folder.Depth))
+    WalkSubDirs(Folder, Listing);
   if (Id && Alive()) Ancestors.erase(*Id);
 }
 
@@ -236,7 +266,7 @@ bool TQelSearchFileGrep::TWalker::Meet(const TFolder& Folder, const AnsiString& 
     if (!Alive()) return false;
     // Most candidates are no hits: their paths are made only for a message.
     if (Answer.Verdict != cvMatch) {
-      if (Answer.Verdict == cvOpenFailed) Accept(Answer, Folder.Path + Name);
+      if (Answer.Verdict == cvOpenFailed || Answer.Verdict == cvBinary) Accept(Answer, Folder.Path + Name);
       return Alive();
     }
     if (WantStatus) Status = Answer.Status;
@@ -281,7 +311,9 @@ bool TQelSearchFileGrep::TWalker::WalkSubDirs(const TFolder& Folder, TQelFolderL
 void TQelSearchFileGrep::TWalker::WalkJob(const std::shared_ptr<TFolderJob>& Job) {
   Application->ProcessMessages();
   if (!Alive()) return;
-  G->OnDirChange(G, Job->Folder.Path);
+  const bool NamedFile = !Job->Folder.File.empty();
+  if (NamedFile && G->CancelRequested()) return;
+  if (!NamedFile) G->OnDirChange(G, Job->Folder.Path);
   if (!Alive()) return;
   if (!Await(*Job)) { Stopped = true; return; }
   bool Going = Job->ListError == 0;
@@ -388,6 +420,10 @@ bool TQelSearchFileGrep::TWalker::TemplateCompiles() {
 // goes to OnFileError; unhandled, the open error leaves the search.
 bool TQelSearchFileGrep::TWalker::Accept(const TQelContentResult& Answer,
                                          const AnsiString& FileName) {
+  if (Answer.Verdict == cvBinary) {
+    G->OnBinaryFile(G, FileName);
+    return false;
+  }
   if (Answer.Verdict != cvOpenFailed) return Answer.Verdict == cvMatch;
   bool Continue = false;
   if (G->OnFileError.Assigned()) G->OnFileError(G, FileName, Answer.Message, Continue);
@@ -415,6 +451,12 @@ void TQelSearchFileGrep::GrepFiles(const AnsiString& Dirs, const AnsiString& Fil
   Walker.RecurseSubDirs = RecurseSubDirs;
   TQelScanRules& Rules = Walker.Rules;
   Rules.FollowLinks = FFollowLinks;
+  Rules.MaxDepth = FMaxDepth;
+  Rules.IgnoreCase = FIgnoreCaseMasks;
+  Rules.SkipHidden = FSkipHidden;
+  Rules.SkipBinary = FSkipBinary;
+  if (!FExcludeMasks.empty()) Rules.Excludes = SplitList(FExcludeMasks);
+  Walker.NamedFiles = FNamedFiles;
   Rules.MinSize = MinSize;
   Rules.MaxSize = MaxSize;
   const TDateTime Dates[6] = {CreatedAfter, CreatedBefore, AccessedAfter,

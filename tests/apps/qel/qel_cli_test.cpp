@@ -675,8 +675,8 @@ TEST_F(QelCliTest, EmptyValuesBlankExpressionsAndPathMasksAreRefused) {
       {{"find", Dir, "--mask=./fox.txt"}, "a mask is one name pattern"},
       // An empty argument is no file, folder or command either (FILE '' read standard input).
       {{"match", "fox", ""}, "FILE"},
-      {{"find", ""}, "DIR"},
-      {{"grep", "fox", E, ""}, "DIR"},
+      {{"find", ""}, "PATH"},
+      {{"grep", "fox", E, ""}, "PATH"},
       {{"help", ""}, "COMMAND"},
   };
   for (const char* Date : {"--created-after", "--created-before", "--accessed-after", "--accessed-before",

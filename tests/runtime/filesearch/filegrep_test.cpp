@@ -108,6 +108,12 @@ TEST(FileGrepStreamingTest, RoundTripKeepsEveryValue) {
   Source.SetThreadPriority(tpHigher);
   Source.SetRecurseSubDirs(false);
   Source.SetFollowLinks(false);
+  Source.SetNamedFiles(true);
+  Source.SetMaxDepth(3);
+  Source.SetExcludeMasks(".git;*.o");
+  Source.SetIgnoreCaseMasks(true);
+  Source.SetSkipHidden(true);
+  Source.SetSkipBinary(true);
   Source.SearchOptions()->SetNearestLength(12);
   Source.SearchOptions()->SetMatchCase(true);
   Source.SearchOptions()->SetWholeWordsOnly(true);
@@ -136,6 +142,12 @@ TEST(FileGrepStreamingTest, RoundTripKeepsEveryValue) {
   EXPECT_FALSE(Copy->RecurseSubDirs());
   EXPECT_FALSE(Copy->FollowLinks());
   EXPECT_NE(Text.find("FollowLinks = False"), AnsiString::npos);
+  EXPECT_TRUE(Copy->NamedFiles());
+  EXPECT_EQ(Copy->MaxDepth(), 3);
+  EXPECT_EQ(Copy->ExcludeMasks(), ".git;*.o");
+  EXPECT_TRUE(Copy->IgnoreCaseMasks());
+  EXPECT_TRUE(Copy->SkipHidden());
+  EXPECT_TRUE(Copy->SkipBinary());
   EXPECT_EQ(Copy->SearchOptions()->NearestLength(), 12);
   EXPECT_TRUE(Copy->Refine()->MatchCase()) << "the loaded options reach the refine component";
   EXPECT_TRUE(Copy->SearchOptions()->WholeWordsOnly());
@@ -164,7 +176,9 @@ TEST(FileGrepStreamingTest, LeapDaysAndMonthEndsReadBack) {
   }
 }
 
-// A form file written before FollowLinks existed loads with links followed, as then.
+// A form file written before FollowLinks and the walk controls existed loads with
+// the walk of then: links followed, no depth limit, nothing left out, binary files
+// searched; and a component at those defaults writes none of them.
 TEST(FileGrepStreamingTest, FormFileWithoutFollowLinksFollowsThem) {
   const AnsiString Text =
       "object Grep1: TQelSearchFileGrep\n  Dirs = '/tmp'\n  RecurseSubDirs = False\nend\n";
@@ -174,6 +188,13 @@ TEST(FileGrepStreamingTest, FormFileWithoutFollowLinksFollowsThem) {
   EXPECT_TRUE(Copy->FollowLinks());
   EXPECT_FALSE(Copy->RecurseSubDirs());
   EXPECT_EQ(Copy->Dirs(), "/tmp");
+  EXPECT_FALSE(Copy->NamedFiles());
+  EXPECT_EQ(Copy->MaxDepth(), 0);
+  EXPECT_EQ(Copy->ExcludeMasks(), "");
+  EXPECT_FALSE(Copy->IgnoreCaseMasks());
+  EXPECT_FALSE(Copy->SkipHidden());
+  EXPECT_FALSE(Copy->SkipBinary());
+  EXPECT_EQ(ComponentToText(Copy), Text);
 }
 
 TEST(FileGrepStreamingTest, ImpossibleDateInFormFileIsAReadError) {
@@ -187,8 +208,9 @@ TEST(FileGrepStreamingTest, PublishedInOrder) {
       "Name", "Tag", "About", "InternalFoundList", "ResultValues", "AccessedAfter",
       "AccessedBefore", "Attributes", "CheckDates", "CreatedAfter", "CreatedBefore", "Dirs",
       "FileMasks", "MinSize", "MaxSize", "ModifiedAfter", "ModifiedBefore", "ThreadedSearch",
-      "ThreadPriority", "RecurseSubDirs", "FollowLinks", "OnFinished", "OnCancel", "OnFound", "OnDirChange",
-      "OnEnd", "OnFileChange", "OnFileError", "SearchOptions", "SearchString",
+      "ThreadPriority", "RecurseSubDirs", "FollowLinks", "NamedFiles", "MaxDepth", "ExcludeMasks",
+      "IgnoreCaseMasks", "SkipHidden", "SkipBinary", "OnFinished", "OnCancel", "OnFound", "OnDirChange",
+      "OnEnd", "OnFileChange", "OnFileError", "OnBinaryFile", "SearchOptions", "SearchString",
       "DlgBuilderOptions", "OnDlgHelpClick", "OnDlgCustomize"};
   TQelSearchFileGrep Grep(nullptr);
   std::vector<const TPropInfo*> Props = GetPropList(&Grep);
