@@ -245,6 +245,7 @@ CLI::App* AddFindCommand(CLI::App& App, TFindSettings& S) {
   const CLI::Option* Expr =
       Cmd->add_option("-e,--expr", S.Expression, "Only files whose contents match this search expression");
   AddSearchOptions(Cmd, S, Expr);
+  AddIndexOptions(Cmd, S);
   Cmd->footer(std::string(kFindFooter) +
               "\nExamples:\n"
               "  qel find samples -m '*.txt' --min-size 1k\n"
@@ -257,6 +258,7 @@ CLI::App* AddGrepCommand(CLI::App& App, TFindSettings& S) {
   Cmd->add_option("EXPR", S.Expression, "The search expression")->required();
   Cmd->add_option("DIR", S.Dirs, "Directories to search (default .)");
   AddSearchOptions(Cmd, S, nullptr);
+  AddIndexOptions(Cmd, S);
   Cmd->footer(std::string(kFindFooter) +
               "\nExamples:\n"
               "  qel grep '(fox OR hound) AND NOT cat' samples\n"
@@ -298,7 +300,9 @@ int RunFind(const TFindSettings& S) {
       });
   Grep.OnEnd = TNotifyEvent(nullptr, [&](TObject*) { Ended = true; });
   auto* Previous = std::signal(SIGINT, OnInterrupt);
-  if (S.Threaded) RunThreaded(Grep, Ended); else Grep.Execute();
+  if (!S.Index.empty()) ExecuteIndexed(Grep, S);
+  else if (S.Threaded) RunThreaded(Grep, Ended);
+  else Grep.Execute();
   std::signal(SIGINT, Previous);
   Progress.Clear();
   if (!WriteFailed.empty()) throw TWriteError(WriteFailed);
