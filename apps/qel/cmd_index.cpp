@@ -104,7 +104,30 @@ int RunIndexAction(const TIndexSettings& S) {
     ~TRestore() { std::signal(SIGINT, P); }
   } Restore{Previous};
   try {
-    if (S.Action == "build") {
+    if (!S.Postgres.empty()) {
+      if (!S.Db.empty()) throw TUsageError("--db and --postgres name two indexes: give one");
+      if (S.Action == "build") {
+        TQelPgIndex::Build(S.Postgres, S.Dirs.empty() ? std::vector<std::string>{"."} : S.Dirs, Options,
+                           Interrupted);
+        Progress.Clear();
+        TQelPgIndex Index(S.Postgres);
+        const TQelIndexStatus St = Index.Status();
+        std::cout << "indexed " << St.Files << " files, " << Mib(St.Bytes) << ", into PostgreSQL\n";
+      } else if (S.Action == "update") {
+        TQelPgIndex Index(S.Postgres);
+        const TQelIndexUpdateResult R = Index.Update(Options, Interrupted);
+        Progress.Clear();
+        std::cout << R.Changed << " changed, " << R.Added << " added, " << R.Deleted << " deleted, "
+                  << R.Unchanged << " unchanged in PostgreSQL\n";
+      } else {
+        TQelPgIndex Index(S.Postgres);
+        const TQelIndexStatus St = Index.Status();
+        std::cout << "index:   PostgreSQL (format " << St.Format << ", " << St.CodePage << ")\n";
+        for (const std::string& R : St.Roots) std::cout << "folder:  " << AnsiToUtf8(R) << '\n';
+        std::cout << "files:   " << St.Files << " (" << St.Unindexed << " not indexed), " << Mib(St.Bytes)
+                  << "\nbuilt:   " << When(St.Built) << "\nupdated: " << When(St.Updated) << '\n';
+      }
+    } else if (S.Action == "build") {
       if (S.Db.empty()) std::filesystem::create_directories(std::filesystem::path(Db).parent_path());
       TQelSearchIndex::Build(Db, S.Dirs.empty() ? std::vector<std::string>{"."} : S.Dirs, Options,
                              Interrupted);
@@ -173,6 +196,9 @@ CLI::App* AddIndexCommand(CLI::App& App, TIndexSettings& S) {
                     "The index file (default $XDG_DATA_HOME/qel/index.sqlite, else "
                     "~/.local/share/qel/index.sqlite)");
     Sub->add_option("--code-page", S.CodePage, "Code page of the files: utf8 or 1252");
+    Sub->add_option("--postgres", S.Postgres,
+                    "The index is in this PostgreSQL database (a libpq connection string, "
+                    "e.g. 'host=/run/db dbname=archive')");
   };
   auto Reading = [&S](CLI::App* Sub) {
     Sub->add_option("-j,--jobs", S.Jobs, "Read files on N threads (default: one per core)")
@@ -227,6 +253,9 @@ void AddIndexOptions(CLI::App* Cmd, TFindSettings& S) {
   Cmd->add_option("--index", S.Index,
                   "Take the candidates from this index (qel index build): the same hits, "
                   "fewer files read");
+  Cmd->add_option("--postgres", S.Postgres,
+                  "Search the PostgreSQL index at this libpq connection string (qel index "
+                  "build --postgres): the database is the archive, its contents are searched");
   Cmd->add_flag("--no-refresh", S.NoRefresh,
                 "With --index: trust the index for which files exist instead of walking "
                 "the folders (each candidate is still tested on disk)");
@@ -234,6 +263,13 @@ void AddIndexOptions(CLI::App* Cmd, TFindSettings& S) {
 
 void ExecuteIndexed(TQelSearchFileGrep& Grep, const TFindSettings& S) {
   try {
+    if (!S.Postgres.empty()) {
+      if (!S.Index.empty()) throw TUsageError("--index and --postgres name two indexes: give one");
+      TQelPgIndex Index(S.Postgres);
+      if (S.Dirs.empty()) Grep.SetDirs("");
+      QelPgGrep(Grep, Index);
+      return;
+    }
     TQelSearchIndex Index(S.Index);
     // No DIR: every indexed folder, which the walk then names as the index does.
     if (S.Dirs.empty()) Grep.SetDirs("");

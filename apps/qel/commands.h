@@ -46,6 +46,7 @@ struct TFindSettings : TExprSettings {
   bool ProgressOff = false;
   std::string Index;             // --index FILE: candidates from that index
   bool NoRefresh = false;        // with --index: no walk, the index's list of files
+  std::string Postgres;          // --postgres CONNINFO: the shared index instead
 };
 
 // qel index build|update|status.
@@ -53,6 +54,7 @@ struct TIndexSettings {
   std::string Action;            // build, update or status
   std::vector<std::string> Dirs;
   std::string Db;                // empty: the default location
+  std::string Postgres;          // libpq connection string: the index is in PostgreSQL
   std::string CodePage;
   int Jobs = 0;
   bool Binary = false;

@@ -157,6 +157,49 @@ private:
   std::string FCodePage;
 };
 
+// The same rows in PostgreSQL, for an archive that a team shares: the contents are
+// kept as bytea (any byte of either code page survives) and a searchable text form
+// (the folded contents, every byte no condition can name as a blank) is indexed by
+// pg_trgm's GIN index. The database is the archive: a search tests each candidate
+// against the contents the database holds, and update brings it up to date with the
+// disk. ConnInfo is libpq's connection string.
+class TQelPgIndex {
+public:
+  // Connects to an index; EQelIndexError when the server cannot be reached, refuses
+  // the login, or the database holds no index of this format.
+  explicit TQelPgIndex(const std::string& ConnInfo);
+  ~TQelPgIndex();
+  TQelPgIndex(const TQelPgIndex&) = delete;
+  TQelPgIndex& operator=(const TQelPgIndex&) = delete;
+  // Replaces the index in the database by one of Roots, in one transaction.
+  static void Build(const std::string& ConnInfo, const std::vector<std::string>& Roots,
+                    const TQelIndexBuildOptions& Options,
+                    const std::function<bool()>& Interrupted = nullptr);
+  TQelIndexUpdateResult Update(const TQelIndexBuildOptions& Options,
+                               const std::function<bool()>& Interrupted = nullptr);
+  TQelIndexStatus Status();
+  const std::vector<std::string>& Roots() const { return FRoots; }
+  const std::string& CodePage() const { return FCodePage; }
+
+private:
+  struct TConn;
+  friend void QelPgGrep(TQelSearchFileGrep& Grep, TQelPgIndex& Index);
+  TQelPgIndex(const std::string& ConnInfo, bool Empty);
+  void Connect(const std::string& ConnInfo);
+  void Load();
+  TQelIndexUpdateResult Sync(const TQelIndexBuildOptions& Options, const std::function<bool()>& Interrupted);
+  std::unique_ptr<TConn> FDb;
+  std::vector<std::string> FRoots;
+  std::string FCodePage;
+  std::int64_t FBuilt = 0, FUpdated = 0;
+};
+
+// The search of a configured component over the PostgreSQL index: the files the
+// index lists under Dirs that pass the masks and sizes, candidates by the SQL
+// condition, each tested on the contents the database holds; OnFound in index order,
+// then OnFinished (OnCancel) and OnEnd.
+void QelPgGrep(TQelSearchFileGrep& Grep, TQelPgIndex& Index);
+
 // Runs a configured file search (TQelSearchFileGrep with its template, options and
 // criteria set) with an index as the source of candidates: the walk lists the files
 // as it would, and only files that changed since indexing, that the index does not

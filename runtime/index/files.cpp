@@ -33,7 +33,7 @@ TFileStamp FromStat(const struct stat& St) {
 // A file holding a zero byte is binary, as most tools take it.
 bool LooksBinary(const std::string& Data) { return std::memchr(Data.data(), 0, Data.size()) != nullptr; }
 
-TReadFile ReadOne(const std::string& Path, bool IndexBinary, TAnsiCodePage CodePage) {
+TReadFile ReadOne(const std::string& Path, bool IndexBinary, bool KeepRaw, TAnsiCodePage CodePage) {
   TReadFile R;
   // Not blocking: a named pipe is listed but has no contents to index.
   const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -64,6 +64,7 @@ TReadFile ReadOne(const std::string& Path, bool IndexBinary, TAnsiCodePage CodeP
     if (R.Ok) {
       R.Binary = LooksBinary(Data);
       R.Indexed = !R.Binary || IndexBinary;
+      if (KeepRaw) R.Raw = Data;
       if (R.Indexed) {
         AnsiUpperCaseBuffer(Data.data(), Data.size(), CodePage);
         R.Folded = std::move(Data);
@@ -120,7 +121,7 @@ std::vector<TListedFile> ListFiles(const std::vector<std::string>& Roots,
   return Files;
 }
 
-bool ReadFiles(const std::vector<std::string>& Paths, int Jobs, bool IndexBinary,
+bool ReadFiles(const std::vector<std::string>& Paths, int Jobs, bool IndexBinary, bool KeepRaw,
                const std::function<void(std::size_t, TReadFile&)>& Consume,
                const std::function<bool()>& Interrupted) {
   const std::size_t Ahead = 256;  // files read but not yet consumed, at most
@@ -138,7 +139,7 @@ bool ReadFiles(const std::vector<std::string>& Paths, int Jobs, bool IndexBinary
       const std::size_t I = Next++;
       if (Window.size() < I - Consumed + 1) Window.resize(I - Consumed + 1);
       L.unlock();
-      TReadFile R = ReadOne(Paths[I], IndexBinary, CodePage);
+      TReadFile R = ReadOne(Paths[I], IndexBinary, KeepRaw, CodePage);
       L.lock();
       Window[I - Consumed] = std::move(R);
       Ready.notify_all();

@@ -273,7 +273,7 @@ void TQelSearchIndex::Build(const std::string& File, const std::vector<std::stri
     std::int64_t BatchBytes = 0;
     Exec(Db, "BEGIN");
     const bool Complete = ReadFiles(
-        Paths, Options.Jobs, Options.IndexBinary,
+        Paths, Options.Jobs, Options.IndexBinary, false,
         [&](std::size_t I, TReadFile& R) {
           if (!R.Ok) R = Unread(Paths[I], Options, R);
           Writer.Put(0, Paths[I], Listed[I].Attr, std::int64_t(I), R);
@@ -382,7 +382,7 @@ TQelIndexUpdateResult TQelSearchIndex::Update(const TQelIndexBuildOptions& Optio
     TQelIndexProgress Progress;
     Progress.Total = std::int64_t(Paths.size());
     const bool Complete = ReadFiles(
-        Paths, Options.Jobs, IndexBinary,
+        Paths, Options.Jobs, IndexBinary, false,
         [&](std::size_t K, TReadFile& R) {
           if (!R.Ok) R = Unread(Paths[K], Options, R);
           auto It = Known.find(Paths[K]);

@@ -42,12 +42,13 @@ struct TReadFile {
   bool Binary = false;
   bool Indexed = false;
   std::string Folded;  // the text folded by the code page, when indexed
+  std::string Raw;     // the bytes as read, when asked for
 };
 
 // Reads Paths on Jobs threads and hands each result to Consume on the calling thread,
 // in the order of Paths, with a bounded number read ahead. Stops early (Consume not
 // called again) when Interrupted answers true; returns false then.
-bool ReadFiles(const std::vector<std::string>& Paths, int Jobs, bool IndexBinary,
+bool ReadFiles(const std::vector<std::string>& Paths, int Jobs, bool IndexBinary, bool KeepRaw,
                const std::function<void(std::size_t, TReadFile&)>& Consume,
                const std::function<bool()>& Interrupted);
 

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -332,6 +334,178 @@ TEST(SearchIndex, InterruptedBuildAndUpdateKeepTheLastIndex) {
   for (const auto& E : fs::directory_iterator(Dir.Path)) Left.push_back(E.path().filename().string());
   std::sort(Left.begin(), Left.end());
   EXPECT_EQ(Left, (std::vector<std::string>{"i.db", "t"}));
+}
+
+}  // namespace
+
+// ---- PostgreSQL ------------------------------------------------------------------------
+
+namespace {
+
+std::string Output(const std::string& Command) {
+  std::string Out;
+  if (FILE* P = popen(Command.c_str(), "r")) {
+    char Buffer[512];
+    for (std::size_t N; (N = std::fread(Buffer, 1, sizeof Buffer, P)) > 0;) Out.append(Buffer, N);
+    pclose(P);
+  }
+  while (!Out.empty() && (Out.back() == '\n' || Out.back() == ' ')) Out.pop_back();
+  return Out;
+}
+
+// The server's programs: where pg_config says, else the Debian layout; not PATH.
+std::string ServerBinDir() {
+  std::vector<std::string> Dirs = {Output("pg_config --bindir 2>/dev/null")};
+  std::error_code Ignored;
+  if (fs::is_directory("/usr/lib/postgresql", Ignored))
+    for (const auto& E : fs::directory_iterator("/usr/lib/postgresql", Ignored)) Dirs.push_back(E.path() / "bin");
+  for (const std::string& D : Dirs)
+    if (!D.empty() && ::access((D + "/initdb").c_str(), X_OK) == 0 && ::access((D + "/pg_ctl").c_str(), X_OK) == 0)
+      return D;
+  return std::string();
+}
+
+// Runs a server program as the owner of the scratch folder: the server refuses to run
+// as the superuser, so a superuser drops to nobody for it.
+int RunAsOwner(const std::vector<std::string>& Args, const std::string& Log) {
+  const pid_t Child = fork();
+  if (Child == 0) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                           setresuid(65534, 65534, 65534) != 0))
+      _exit(77);
+    const int L = ::open(Log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+    if (L >= 0) {
+      dup2(L, 1);
+      dup2(L, 2);
+    }
+    if (chdir(fs::path(Log).parent_path().c_str()) != 0) _exit(97);
+    std::vector<char*> Argv;
+    for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
+    Argv.push_back(nullptr);
+    execv(Argv[0], Argv.data());
+    _exit(98);
+  }
+  int Status = 0;
+  waitpid(Child, &Status, 0);
+  return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
+// One server for the suite, on a Unix socket in its own scratch folder (no TCP port),
+// so that concurrent runs never meet.
+class PostgresIndex : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    BinDir = ServerBinDir();
+    if (BinDir.empty()) return;
+    std::string Pattern = (fs::temp_directory_path() / "qelhx-pg-XXXXXX").string();
+    Home = mkdtemp(Pattern.data());
+    if (geteuid() == 0 && ::chown(Home.c_str(), 65534, 65534) != 0) return;
+    const std::string Log = Home + "/server.log";
+    if (RunAsOwner({BinDir + "/initdb", "-D", Home + "/data", "-U", "qel", "--auth=trust", "-E", "UTF8",
+                    "--no-locale", "--no-sync"},
+                   Log) != 0) {
+      Failure = "initdb failed: " + Output("tail -5 " + Log);
+      return;
+    }
+    if (RunAsOwner({BinDir + "/pg_ctl", "-D", Home + "/data", "-l", Log, "-w", "-o",
+                    "-k " + Home + " -c listen_addresses= -c fsync=off", "start"},
+                   Log) != 0) {
+      Failure = "pg_ctl start failed: " + Output("tail -5 " + Log);
+      return;
+    }
+    Started = true;
+    ConnInfo = "host=" + Home + " user=qel dbname=postgres";
+  }
+  static void TearDownTestSuite() {
+    if (Started) RunAsOwner({BinDir + "/pg_ctl", "-D", Home + "/data", "-m", "immediate", "stop"}, "/dev/null");
+    std::error_code Ignored;
+    if (!Home.empty()) fs::remove_all(Home, Ignored);
+  }
+  void SetUp() override {
+    if (BinDir.empty()) GTEST_SKIP() << "PostgreSQL is not installed (no initdb and pg_ctl): skipped";
+    ASSERT_TRUE(Started) << "the PostgreSQL server did not start: " << Failure;
+  }
+  static THits Search(const std::string& Dirs, const std::string& Expression, const TOptions& O) {
+    TQelPgIndex Index(ConnInfo);
+    TQelSearchFileGrep Grep(nullptr);
+    Configure(Grep, Dirs, Expression, O);
+    THits H;
+    Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord R) {
+      H.Paths.push_back(R->Dir + R->FileName);
+    });
+    Grep.OnFinished = TNotifyEvent(nullptr, [&](TObject*) { H.Ends.push_back("finished"); });
+    Grep.OnEnd = TNotifyEvent(nullptr, [&](TObject*) { H.Ends.push_back("end"); });
+    QelPgGrep(Grep, Index);
+    return H;
+  }
+  static inline std::string BinDir, Home, ConnInfo, Failure;
+  static inline bool Started = false;
+};
+
+TEST_F(PostgresIndex, EqualsTheScanAndFollowsUpdates) {
+  CodePageScope Scope(cpUtf8);
+  ScratchDir Dir;
+  const std::string Root = Dir.Path + "/tree";
+  std::mt19937 Rng(7);
+  RandomTree(Rng, Root, kUtf8Words, 50);
+  TQelPgIndex::Build(ConnInfo, {Root}, TQelIndexBuildOptions{});
+  const TOptions Variants[] = {{false, false, 50}, {true, false, 50}, {false, true, 50}, {true, true, 8}};
+  auto Compare = [&](const std::string& Stage, int Count) {
+    for (int E = 0; E < Count; ++E) {
+      const std::string Expression = RandomExpression(Rng, kUtf8Words);
+      TQelRefine Probe(nullptr);
+      if (!Probe.ParseTemplate(Expression)) continue;
+      for (const TOptions& O : Variants) {
+        const THits Want = Scan(Root, Expression, O), Got = Search(Root, Expression, O);
+        ASSERT_EQ(Got.Paths, Want.Paths) << Stage << ": " << Expression;
+        ASSERT_EQ(Got.Ends, Want.Ends);
+      }
+    }
+  };
+  Compare("fresh", 25);
+  // The database is the archive: what changed on disk is seen once it is updated.
+  Write(Root + "/a/planted.txt", "a planted zebra_crossing");
+  EXPECT_TRUE(Search(Root, "zebra_crossing AND planted", {}).Paths.empty());
+  std::vector<std::string> Files = TreeFiles(Root);
+  for (std::size_t I = 0; I < Files.size(); I += 5) Write(Files[I], RandomText(Rng, kUtf8Words));
+  for (std::size_t I = 2; I < Files.size(); I += 11) fs::remove(Files[I]);
+  TQelPgIndex Index(ConnInfo);
+  const TQelIndexUpdateResult R = Index.Update(TQelIndexBuildOptions{});
+  EXPECT_GE(R.Added, 1);
+  EXPECT_GT(R.Deleted, 0);
+  EXPECT_EQ(Search(Root, "zebra_crossing AND planted", {}).Paths,
+            std::vector<std::string>{Root + "/a/planted.txt"});
+  Compare("updated", 15);
+}
+
+TEST_F(PostgresIndex, RefusesBadServersAndKeepsTheIndexWhenInterrupted) {
+  ScratchDir Dir;
+  const std::string Root = Dir.Path + "/t";
+  for (int I = 0; I < 30; ++I) Write(Root + "/f" + std::to_string(I), "alpha " + std::to_string(I));
+  EXPECT_NE(ErrorOf([&] { TQelPgIndex I("host=" + Dir.Path + " user=qel dbname=postgres"); }).find("cannot connect"),
+            std::string::npos);
+  EXPECT_NE(ErrorOf([&] { TQelPgIndex I("host=" + Home + " user=nobody_here dbname=postgres"); }).find("cannot connect"),
+            std::string::npos);
+  TQelPgIndex::Build(ConnInfo, {Root}, TQelIndexBuildOptions{});
+  for (int I = 30; I < 45; ++I) Write(Root + "/f" + std::to_string(I), "alpha beta");
+  int Calls = 0;
+  TQelIndexBuildOptions Slow;
+  Slow.Jobs = 1;
+  EXPECT_NE(ErrorOf([&] { TQelPgIndex::Build(ConnInfo, {Root}, Slow, [&] { return ++Calls > 10; }); })
+                .find("interrupted"),
+            std::string::npos);
+  {
+    TQelPgIndex Index(ConnInfo);
+    EXPECT_EQ(Index.Status().Files, 30);
+    Calls = 0;
+    EXPECT_NE(ErrorOf([&] { Index.Update(Slow, [&] { return ++Calls > 5; }); }).find("interrupted"),
+              std::string::npos);
+    EXPECT_EQ(Index.Status().Files, 30);
+    // The connection goes on working after the rolled-back update.
+    EXPECT_EQ(Index.Update({}).Added, 15);
+    EXPECT_EQ(Index.Status().Files, 45);
+  }
+  EXPECT_EQ(Search(Root, "beta", {}).Paths.size(), 15u);
 }
 
 }  // namespace
