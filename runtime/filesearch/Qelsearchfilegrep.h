@@ -113,6 +113,11 @@ private:
 // it when it loads.
 extern void (*QelHxInvalidTemplateHook)(TComponent* Sender);
 
+// Runs a search whose IndexFile is set, raising its events; set by the index layer
+// when it loads, null without it (the search then reads every file).
+class TQelSearchFileGrep;
+extern void (*QelHxIndexedSearchHook)(TQelSearchFileGrep& Grep);
+
 class TQelSearchFileGrep : public TQelSearchBaseDlgComponent {
 public:
   explicit TQelSearchFileGrep(TComponent* AOwner);
@@ -197,6 +202,14 @@ public:
   // Dirs are entered either way.
   bool FollowLinks() const { return FFollowLinks; }
   void SetFollowLinks(bool Value) { FFollowLinks = Value; }
+  // The search index (qel index build) that proposes the candidates; empty, the
+  // default: none. With an index and a template, Execute runs the search through it
+  // (QelIndexedGrep in index/Qelsearchindex.h, which the core library provides): the
+  // same hits in the same order and the same events as without it, on the calling
+  // thread whatever ThreadedSearch says, the candidates tested on Workers threads. An
+  // index that cannot be used raises EQelIndexError from Execute.
+  const AnsiString& IndexFile() const { return FIndexFile; }
+  void SetIndexFile(const AnsiString& Value) { FIndexFile = Value; }
   // Worker threads for the content tests (public, not streamed). 1, the default, tests
   // each candidate on the walking thread as it is met. With N > 1 the walk and every
   // event still run on that thread, but the candidates' contents are tested on N
@@ -236,6 +249,7 @@ private:
 
   AnsiString FFileMasks;
   AnsiString FDirs;
+  AnsiString FIndexFile;
   Int64 FMinSize = 0;
   Int64 FMaxSize = 0;
   TQelHxFileAttributes FAttributes = QelHxBit(fmAnyfile);

@@ -62,6 +62,7 @@ const TClassInfo* TQelSearchFileGrep::StaticClassInfo() {
                 &T::SetThreadPriority, tpNormal)
           .Bool("RecurseSubDirs", &T::RecurseSubDirs, &T::SetRecurseSubDirs, true)
           .Bool("FollowLinks", &T::FollowLinks, &T::SetFollowLinks, true)
+          .String("IndexFile", &T::IndexFile, &T::SetIndexFile)
           .Event("OnFinished", &T::OnFinished, &T::OnFinished)
           .Event("OnCancel", &T::OnCancel, &T::OnCancel)
           .Event("OnFound", &T::OnFound, &T::OnFound)

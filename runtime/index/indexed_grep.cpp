@@ -150,6 +150,14 @@ private:
   std::vector<std::thread> FThreads;
 };
 
+// The component's IndexFile: the search through the index it names.
+void RunThroughIndex(TQelSearchFileGrep& Grep) {
+  TQelSearchIndex Index(Grep.IndexFile());
+  QelIndexedGrep(Grep, Index, true, Grep.Workers());
+}
+
+const bool Hooked = (QelHxIndexedSearchHook = RunThroughIndex, true);
+
 }  // namespace
 
 void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refresh, int Jobs) {

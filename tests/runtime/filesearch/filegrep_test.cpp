@@ -187,7 +187,7 @@ TEST(FileGrepStreamingTest, PublishedInOrder) {
       "Name", "Tag", "About", "InternalFoundList", "ResultValues", "AccessedAfter",
       "AccessedBefore", "Attributes", "CheckDates", "CreatedAfter", "CreatedBefore", "Dirs",
       "FileMasks", "MinSize", "MaxSize", "ModifiedAfter", "ModifiedBefore", "ThreadedSearch",
-      "ThreadPriority", "RecurseSubDirs", "FollowLinks", "OnFinished", "OnCancel", "OnFound", "OnDirChange",
+      "ThreadPriority", "RecurseSubDirs", "FollowLinks", "IndexFile", "OnFinished", "OnCancel", "OnFound", "OnDirChange",
       "OnEnd", "OnFileChange", "OnFileError", "SearchOptions", "SearchString",
       "DlgBuilderOptions", "OnDlgHelpClick", "OnDlgCustomize"};
   TQelSearchFileGrep Grep(nullptr);

@@ -18,6 +18,7 @@
 #include <sqlite3.h>
 #include "support/code_page_scope.h"
 #include "index/Qelsearchindex.h"
+#include "rtl/TypInfo.h"
 
 namespace {
 
@@ -245,6 +246,57 @@ TEST(SearchIndex, SameSizeRewriteAndBinaryFiles) {
   std::sort(Hits.begin(), Hits.end());
   EXPECT_EQ(Hits, (std::vector<std::string>{Root + "/bin.dat", Root + "/one.txt"}));
   EXPECT_EQ(Indexed(Index, Root, "delta", {}, false).Paths, (std::vector<std::string>{Root + "/bin.dat"}));
+}
+
+// The component's IndexFile: Execute goes through the index with the same hits, end
+// events, folders entered and found list; it is published (streamed with the rest).
+TEST(SearchIndex, ComponentPropertyIndexFile) {
+  CodePageScope Scope(cpUtf8);
+  ScratchDir Dir;
+  const std::string Root = Dir.Path + "/tree", Db = Dir.Path + "/i.db";
+  std::mt19937 Rng(11);
+  RandomTree(Rng, Root, kUtf8Words, 40);
+  TQelSearchIndex::Build(Db, {Root}, TQelIndexBuildOptions{});
+  Write(Root + "/c/late.txt", "a late fox");  // not in the index
+  struct TRun {
+    std::vector<std::string> Found, Dirs, Ends, List;
+  };
+  auto Run = [&](const std::string& IndexFile, const std::string& Expression) {
+    TQelSearchFileGrep Grep(nullptr);
+    Configure(Grep, Root, Expression, {});
+    Grep.SetInternalFoundList(true);
+    Grep.SetWorkers(3);
+    Grep.SetIndexFile(IndexFile);
+    TRun R;
+    Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord F) { R.Found.push_back(F->Dir + F->FileName); });
+    Grep.OnDirChange = TQelHxOnFileChangeEvent(nullptr, [&](TObject*, const AnsiString& D) { R.Dirs.push_back(D); });
+    Grep.OnFinished = TNotifyEvent(nullptr, [&](TObject*) { R.Ends.push_back("finished"); });
+    Grep.OnEnd = TNotifyEvent(nullptr, [&](TObject*) { R.Ends.push_back("end"); });
+    Grep.Execute();
+    for (Integer I = 0; I < Grep.FoundList()->Count(); ++I) R.List.push_back(Grep.FoundList()->Get(I));
+    return R;
+  };
+  for (const char* Expression : {"fox", "quick AND NOT brown", "h?und* OR cat", "dog NEAR house"}) {
+    const TRun Want = Run("", Expression), Got = Run(Db, Expression);
+    EXPECT_EQ(Got.Found, Want.Found) << Expression;
+    EXPECT_EQ(Got.List, Want.List) << Expression;
+    EXPECT_EQ(Got.Dirs, Want.Dirs) << Expression;
+    EXPECT_EQ(Got.Ends, Want.Ends) << Expression;
+  }
+  TQelSearchFileGrep Grep(nullptr);
+  const TPropInfo* Prop = GetPropInfo(&Grep, "IndexFile");
+  ASSERT_NE(Prop, nullptr);
+  SetStrProp(&Grep, Prop, Db);
+  EXPECT_EQ(Grep.IndexFile(), Db);
+  // An index that cannot be used leaves Execute with the error, not with a hit list.
+  Grep.SetDirs(Root);
+  Grep.SetThreadedSearch(false);
+  Grep.SetSearchString("fox");
+  Grep.SetIndexFile(Dir.Path + "/none.db");
+  bool Found = false;
+  Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord) { Found = true; });
+  EXPECT_THROW(Grep.Execute(), EQelIndexError);
+  EXPECT_FALSE(Found);
 }
 
 std::string ErrorOf(const std::function<void()>& Body) {
