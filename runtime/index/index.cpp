@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -262,8 +263,11 @@ void TQelSearchIndex::Build(const std::string& File, const std::vector<std::stri
       for (std::size_t I = 0; I < Roots.size(); ++I) Root.Bind(1, std::int64_t(I)).Bind(2, Roots[I]).Run();
     }
     Exec(Db, "COMMIT");
-    const std::vector<TListedFile> Listed = ListFiles(Roots, Options.OnWarning, Interrupted);
+    std::vector<TListedFile> Listed = ListFiles(Roots, Options.OnWarning, Interrupted);
     if (Interrupted && Interrupted()) throw EQelIndexError("interrupted: the index was not changed");
+    // The index being written, when it lies inside the tree, is no file of it.
+    const std::string Self = AbsolutePath(Temp);
+    std::erase_if(Listed, [&](const TListedFile& F) { return AbsolutePath(F.Path).rfind(Self, 0) == 0; });
     std::vector<std::string> Paths;
     for (const TListedFile& F : Listed) Paths.push_back(F.Path);
     TRowWriter Writer(Db);

@@ -86,9 +86,13 @@ TVerdict Test(TQelRefineExecuter& Executer, const TSegment& Program, TJob& Job) 
   return Matched ? vdMatch : vdNoMatch;
 }
 
-// Tests jobs on worker threads; the caller takes the finished ones in order.
+// Tests jobs on worker threads; the caller takes the finished ones in order. Most jobs
+// cost one status query, so a worker takes them in chunks: one lock and one wake-up
+// per chunk rather than per file.
 class TTester {
 public:
+  static constexpr std::size_t Chunk = 32;
+
   TTester(const TProgramCopy& Program, int Jobs) : FProgram(Program) {
     for (int I = 0; I < Jobs; ++I) FThreads.emplace_back([this] { Work(); });
   }
@@ -103,12 +107,25 @@ public:
   void Add(TJob&& Job) {
     std::lock_guard<std::mutex> L(FLock);
     FJobs.push_back(std::move(Job));
-    FWake.notify_one();
+    if (FJobs.size() - FNext >= Chunk) FWake.notify_one();
+  }
+  // No more jobs: the workers take what is left however little.
+  void Close() {
+    {
+      std::lock_guard<std::mutex> L(FLock);
+      FClosed = true;
+    }
+    FWake.notify_all();
   }
   // The oldest job once tested (Wait) or when it already is; null when there is none.
   std::optional<TJob> Take(bool Wait) {
     std::unique_lock<std::mutex> L(FLock);
-    if (Wait) FDone.wait(L, [&] { return FJobs.empty() || FJobs.front().Verdict.has_value(); });
+    if (Wait) {
+      if (!FClosed && FNext < FJobs.size()) FWake.notify_all();  // a short last chunk
+      FWaiting = true;
+      FDone.wait(L, [&] { return FJobs.empty() || FJobs.front().Verdict.has_value(); });
+      FWaiting = false;
+    }
     if (FJobs.empty() || !FJobs.front().Verdict) return std::nullopt;
     TJob J = std::move(FJobs.front());
     FJobs.pop_front();
@@ -129,15 +146,23 @@ private:
     Executer.SetDetailsNeeded(false);
     TSegment Program;
     Program.AddSegment(&FProgram.Program);
+    std::vector<TJob*> Mine;
+    std::vector<TVerdict> Verdicts;
     std::unique_lock<std::mutex> L(FLock);
     for (;;) {
-      FWake.wait(L, [&] { return FStop || FNext < FJobs.size(); });
+      FWake.wait(L, [&] {
+        const std::size_t Ready = FJobs.size() - FNext;
+        return FStop || Ready >= Chunk || (Ready > 0 && (FClosed || FWaiting));
+      });
       if (FStop) return;
-      TJob& Job = FJobs[FNext++];  // a deque keeps references through push_back
+      Mine.clear();
+      // A deque keeps references to its elements through push_back and pop_front.
+      while (FNext < FJobs.size() && Mine.size() < Chunk) Mine.push_back(&FJobs[FNext++]);
       L.unlock();
-      const TVerdict V = Test(Executer, Program, Job);
+      Verdicts.clear();
+      for (TJob* Job : Mine) Verdicts.push_back(Test(Executer, Program, *Job));
       L.lock();
-      Job.Verdict = V;
+      for (std::size_t I = 0; I < Mine.size(); ++I) Mine[I]->Verdict = Verdicts[I];
       FDone.notify_all();
     }
   }
@@ -146,7 +171,7 @@ private:
   std::condition_variable FWake, FDone;
   std::deque<TJob> FJobs;
   std::size_t FNext = 0;  // the first job no worker has taken
-  bool FStop = false;
+  bool FStop = false, FClosed = false, FWaiting = false;
   std::vector<std::thread> FThreads;
 };
 
@@ -327,6 +352,7 @@ void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refre
       }
     }
   }
+  Tester->Close();
   Drain(true);
   Tester.reset();
   if (Cancelled()) Grep.OnCancel(Sender); else Grep.OnFinished(Sender);
