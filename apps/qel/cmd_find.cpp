@@ -300,7 +300,7 @@ int RunFind(const TFindSettings& S) {
       });
   Grep.OnEnd = TNotifyEvent(nullptr, [&](TObject*) { Ended = true; });
   auto* Previous = std::signal(SIGINT, OnInterrupt);
-  if (!S.Index.empty() || !S.Postgres.empty()) ExecuteIndexed(Grep, S);
+  if (!S.Index.empty() || !S.Postgres.empty() || S.NoRefresh) ExecuteIndexed(Grep, S);
   else if (S.Threaded) RunThreaded(Grep, Ended);
   else Grep.Execute();
   std::signal(SIGINT, Previous);

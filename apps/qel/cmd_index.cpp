@@ -262,6 +262,7 @@ void AddIndexOptions(CLI::App* Cmd, TFindSettings& S) {
 }
 
 void ExecuteIndexed(TQelSearchFileGrep& Grep, const TFindSettings& S) {
+  if (S.Index.empty() && S.Postgres.empty()) throw TUsageError("--no-refresh needs --index FILE");
   try {
     if (!S.Postgres.empty()) {
       if (!S.Index.empty()) throw TUsageError("--index and --postgres name two indexes: give one");

@@ -143,6 +143,8 @@ public:
   // and every file not indexed. All files for ikAll, or when the index was made
   // under another code page than the current one (the folding would differ).
   std::unordered_set<std::int64_t> Candidates(const TQelIndexCondition& Condition);
+  // The files that may satisfy Condition (as Candidates), in walk order.
+  std::vector<TQelIndexEntry> CandidateEntries(const TQelIndexCondition& Condition);
 
   // Absolute, lexically normal form of Path (no symbolic links resolved), as the
   // index keys files.
@@ -151,6 +153,7 @@ public:
 private:
   struct TDb;
   void Load();
+  std::vector<TQelIndexEntry> EntriesWhere(const std::string& Match);
   std::string FFile;
   std::unique_ptr<TDb> FDb;
   std::vector<std::string> FRoots;

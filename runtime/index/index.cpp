@@ -307,10 +307,23 @@ void TQelSearchIndex::Build(const std::string& File, const std::vector<std::stri
   Guard.Keep = true;
 }
 
-std::vector<TQelIndexEntry> TQelSearchIndex::Entries() {
+std::vector<TQelIndexEntry> TQelSearchIndex::Entries() { return EntriesWhere(std::string()); }
+
+std::vector<TQelIndexEntry> TQelSearchIndex::CandidateEntries(const TQelIndexCondition& Condition) {
+  const std::string Query = QelIndexToFts5(Condition);
+  if (Query.empty() || FCodePage != CodePageName(GetAnsiCodePage())) return Entries();
+  return EntriesWhere(Query);
+}
+
+std::vector<TQelIndexEntry> TQelSearchIndex::EntriesWhere(const std::string& Match) {
   std::vector<TQelIndexEntry> Out;
   TStatement S(FDb->Db,
-               "SELECT id, path, size, mtime, ctime, inode, attr, indexed, seq FROM files ORDER BY seq");
+               Match.empty()
+                   ? "SELECT id, path, size, mtime, ctime, inode, attr, indexed, seq FROM files ORDER BY seq"
+                   : "SELECT id, path, size, mtime, ctime, inode, attr, indexed, seq FROM files"
+                     " WHERE indexed = 0 OR id IN (SELECT rowid FROM contents WHERE contents MATCH ?)"
+                     " ORDER BY seq");
+  if (!Match.empty()) S.Bind(1, Match);
   while (S.Step()) {
     TQelIndexEntry E;
     E.Id = S.Int(0);

@@ -228,11 +228,17 @@ void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refre
       throw EQelIndexError("the search expression does not compile");
     Program.Program.AddSegment(Refine.Program());
   }
-  const std::vector<TQelIndexEntry> Entries = Index.Entries();
+  // With the walk: every row, to tell unchanged files; without: only the candidates.
+  const TQelIndexCondition Condition = QelIndexCondition(Program.Program);
+  const std::vector<TQelIndexEntry> Entries =
+      Refresh ? Index.Entries() : Index.CandidateEntries(Condition);
   std::unordered_map<std::string, const TQelIndexEntry*> ByPath;
-  for (const TQelIndexEntry& E : Entries) ByPath.emplace(E.Path, &E);
-  const std::unordered_set<std::int64_t> Candidates =
-      Index.Candidates(QelIndexCondition(Program.Program));
+  std::unordered_set<std::int64_t> Candidates;
+  if (Refresh) {
+    ByPath.reserve(Entries.size());
+    for (const TQelIndexEntry& E : Entries) ByPath.emplace(E.Path, &E);
+    Candidates = Index.Candidates(Condition);
+  }
 
   const TQelHxResults Asked = Grep.ResultValues();
   const bool WasCancelled = Grep.Cancelled();
@@ -345,8 +351,7 @@ void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refre
         if (QelHxInSet(Asked, srsAttr)) Job.Record.AttrString = E.Attr;
         Job.DropMissing = true;
         Job.Entry = &E;
-        Job.Candidate = Candidates.count(E.Id) > 0;
-        if (!Job.Candidate) continue;  // trusted: the index says it cannot match
+        Job.Candidate = true;  // the index lists only candidates here
         Tester->Add(std::move(Job));
         Drain(Tester->Pending() > 4096);
       }

@@ -171,6 +171,7 @@ TEST_F(QelIndexTest, BadIndexesAndGoneTreesAreRefused) {
   ExpectRefused(Qel({"index", "build", "tree", "--db", "notes.txt"}), "not replaced");
   EXPECT_EQ(Slurp(Dir + "/notes.txt"), "not an index, just notes that must survive");
   ExpectRefused(Qel({"grep", "--index", "missing.sqlite", "fox"}), "no index");
+  ExpectRefused(Qel({"grep", "--no-refresh", "fox", "tree"}), "needs --index");
   ExpectRefused(Qel({"index", "status", "--db", "missing.sqlite"}), "no index");
   Write("elsewhere/x.txt", "fox");
   ExpectRefused(Qel({"grep", "--index", Db, "fox", "elsewhere"}), "not inside the indexed folders");
