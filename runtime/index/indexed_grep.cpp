@@ -45,9 +45,27 @@ struct TProgramCopy {
 
 enum TVerdict { vdNoMatch, vdMatch, vdOpenFailed, vdGone };
 
+// What a worker needs to find a walked file's row: the rows by absolute path, the
+// candidates' ids, and the folder relative paths start from.
+struct TLookup {
+  const std::unordered_map<std::string, const TQelIndexEntry*>* ByPath = nullptr;
+  const std::unordered_set<std::int64_t>* Candidates = nullptr;
+  std::string Cwd;
+};
+
+// The absolute, lexically normal form of a walked path; the walk's own paths are
+// normal already but for a relative start, which costs a join.
+std::string Absolute(const std::string& Cwd, const std::string& Path) {
+  std::string Abs = Path[0] == '/' ? Path : (Cwd == "/" ? "/" : Cwd + "/") + Path;
+  const bool Normal = Abs.find("//") == std::string::npos && Abs.find("/./") == std::string::npos &&
+                      Abs.find("/../") == std::string::npos && Abs.back() != '/';
+  return Normal ? Abs : TQelSearchIndex::AbsolutePath(Abs);
+}
+
 struct TJob {
   TQelHxFileRecord Record;
   std::string Path;           // as the walk names it
+  const TLookup* Lookup = nullptr;  // set: the worker finds Entry and Candidate
   const TQelIndexEntry* Entry = nullptr;  // the index's row, or null: unknown
   bool Candidate = true;      // the index cannot rule the file out
   bool DropMissing = false;   // without refresh: a file gone is no hit and no error
@@ -57,6 +75,13 @@ struct TJob {
 
 // One worker's executer run on one file, as the file search opens and reads it.
 TVerdict Test(TQelRefineExecuter& Executer, const TSegment& Program, TJob& Job) {
+  if (Job.Lookup != nullptr) {
+    auto It = Job.Lookup->ByPath->find(Absolute(Job.Lookup->Cwd, Job.Path));
+    if (It != Job.Lookup->ByPath->end()) {
+      Job.Entry = It->second;
+      Job.Candidate = Job.Lookup->Candidates->count(It->second->Id) > 0;
+    }
+  }
   if (Job.Entry != nullptr && !Job.Candidate) {
     const TFileStamp Now = StampOf(Job.Path);
     const TQelIndexEntry& E = *Job.Entry;
@@ -261,15 +286,7 @@ void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refre
       }
     }
   };
-  auto Submit = [&](TJob&& Job, const std::string& Abs) {
-    auto It = ByPath.find(Abs);
-    if (It != ByPath.end()) {
-      Job.Entry = It->second;
-      Job.Candidate = Candidates.count(It->second->Id) > 0;
-    }
-    Tester->Add(std::move(Job));
-    Drain(Tester->Pending() > 4096);
-  };
+  const TLookup Lookup{&ByPath, &Candidates, TQelSearchIndex::AbsolutePath(".")};
 
   if (Refresh) {
     // The walk of the component's criteria without the content test: the same files,
@@ -295,7 +312,6 @@ void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refre
     Walk.SetThreadedSearch(false);
     Walk.SetInternalFoundList(false);
     Walk.SetResultValues(Asked | QelHxBit(srsAttr));
-    const std::string Cwd = TQelSearchIndex::AbsolutePath(".");
     Walk.OnDirChange = TQelHxOnFileChangeEvent(nullptr, [&](TObject*, const AnsiString& Dir) {
       Grep.OnDirChange(Sender, Dir);
       if (Cancelled()) Walk.Cancel();
@@ -319,10 +335,9 @@ void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refre
         Job.Record.AttrString.clear();
       }
       Job.Path = R->Dir + R->FileName;
-      const std::string Abs =
-          Job.Path[0] == '/' ? TQelSearchIndex::AbsolutePath(Job.Path)
-                             : TQelSearchIndex::AbsolutePath(Cwd + "/" + Job.Path);
-      Submit(std::move(Job), Abs);
+      Job.Lookup = &Lookup;
+      Tester->Add(std::move(Job));
+      Drain(Tester->Pending() > 4096);
       if (Cancelled()) Walk.Cancel();
     });
     Walk.Execute();

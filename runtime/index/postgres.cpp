@@ -332,9 +332,14 @@ void QelPgGrep(TQelSearchFileGrep& Grep, TQelPgIndex& Index) {
   const std::string Where = SameFolding ? QelIndexToPostgres(QelIndexCondition(Program), "search", Params) : "true";
   std::vector<TParam> Bound;
   for (std::string& P : Params) Bound.push_back(Txt(std::move(P)));
-  TResultSet Rows = Index.FDb->Run("SELECT path, size, attr, contents FROM qel_files WHERE search IS NULL OR (" +
-                                       Where + ") ORDER BY seq",
-                                   Bound, true);
+  // Two branches rather than one OR, so that the condition is served by the GIN index.
+  const std::string Sql =
+      Where == "true"
+          ? std::string("SELECT path, size, attr, contents, seq FROM qel_files ORDER BY seq")
+          : "SELECT path, size, attr, contents, seq FROM qel_files WHERE " + Where +
+                " UNION ALL SELECT path, size, attr, contents, seq FROM qel_files WHERE search IS NULL"
+                " ORDER BY seq";
+  TResultSet Rows = Index.FDb->Run(Sql, Bound, true);
   TQelRefineExecuter Executer;
   Executer.SetNearestLength(Options->NearestLength());
   Executer.SetWholeWordsOnly(Options->WholeWordsOnly());
