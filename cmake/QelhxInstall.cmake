@@ -21,7 +21,8 @@ set(QELHX_CORE_PUBLIC_HEADERS
   matching/Qelstrsupp.h matching/Qelwildcardunit.h
   language/Qelbaserefine.h language/Qelrefinelex.h language/Qelrefineparser.h
   components/Qelsearchbase.h components/Qelsearchconsts.h components/Qelrefineunit.h
-  filesearch/Qelsearchfilegrep.h)
+  filesearch/Qelsearchfilegrep.h
+  index/Qelsearchindex.h)
 set(QELHX_GUI_PUBLIC_HEADERS
   vcl/Graphics.h vcl/Controls.h vcl/Forms.h vcl/StdCtrls.h vcl/Buttons.h vcl/ExtCtrls.h
   vcl/ComCtrls.h vcl/Menus.h vcl/ImgList.h vcl/Dialogs.h vcl/Jpeg.h vcl/Vcl.h

@@ -6,7 +6,8 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libcli11-dev nlohmann-json3-dev help2man python3)
+          libbenchmark-dev libcli11-dev nlohmann-json3-dev help2man python3
+          libsqlite3-dev libpq-dev postgresql postgresql-contrib)
 for arg in "$@"; do
   case "$arg" in
     --bench) packages+=(ripgrep ugrep hyperfine fd-find time) ;;

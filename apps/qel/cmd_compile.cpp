@@ -29,6 +29,9 @@ CLI::App* AddCompileCommand(CLI::App& App, TCompileSettings& S) {
                 "case-insensitive search needs");
   Cmd->add_option("--code-page", S.CodePage, "Code page of the expression: utf8 or 1252");
   Cmd->add_option("EXPR", S.Expression, "The search expression")->required();
+  Cmd->add_option("--to", S.To,
+                  "Print instead the candidate query an index runs: fts5, postgres, tsquery "
+                  "or lucene (see docs/INDEX.md)");
   Cmd->footer(
       "Prints {\"ok\": bool, \"program\": [cells], \"log\": [lines]}: the program in postfix\n"
       "order (0 word, 1 AND, 2 OR, 3 NEAR, 4 NOT, each 0 followed by its word) and the\n"
@@ -42,6 +45,7 @@ CLI::App* AddCompileCommand(CLI::App& App, TCompileSettings& S) {
 }
 
 int RunCompile(const TCompileSettings& S) {
+  if (!S.To.empty()) return RunCompileTo(S);
   if (!S.CodePage.empty()) ApplyCodePage(S.CodePage);
   TQelRefine Refine(nullptr);
   Refine.SetMatchCase(S.MatchCase);

@@ -377,6 +377,7 @@ CLI::App* AddFindCommand(CLI::App& App, TFindSettings& S) {
   CLI::Option* Expr =
       Cmd->add_option("-e,--expr", S.Expression, "Only files whose contents match this search expression");
   AddSearchOptions(Cmd, S, Expr, false);
+  AddIndexOptions(Cmd, S);
   Cmd->footer(std::string(kFindFooter) +
               "\nExamples:\n"
               "  qel find samples -m '*.txt' --min-size 1k\n"
@@ -390,6 +391,7 @@ CLI::App* AddGrepCommand(CLI::App& App, TFindSettings& S) {
   Cmd->add_option("PATH", S.Dirs,
                   "Directories to walk and files to search (default .); - is standard input");
   AddSearchOptions(Cmd, S, Expr, true);
+  AddIndexOptions(Cmd, S);
   Cmd->footer(std::string(kFindFooter) +
               "\nExamples:\n"
               "  qel grep '(fox OR hound) AND NOT cat' samples\n"
@@ -488,7 +490,9 @@ int RunFind(const TFindSettings& Settings, bool IsGrep) {
     } else {
       Grep.SetDirs(Join(Run.Paths));
       Ended = false;
-      if (S.Threaded) RunThreaded(Grep, Ended); else Grep.Execute();
+      if (!S.Index.empty() || !S.Postgres.empty() || S.NoRefresh) ExecuteIndexed(Grep, S);
+      else if (S.Threaded) RunThreaded(Grep, Ended);
+      else Grep.Execute();
     }
     if (GInterrupted || !WriteFailed.empty() || (Output.Mode() == TOutputMode::Quiet && Progress.Hits > 0)) break;
   }

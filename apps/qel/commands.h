@@ -15,7 +15,9 @@ struct TExprSettings {
   bool MatchCase = false;
 };
 
-struct TCompileSettings : TExprSettings {};
+struct TCompileSettings : TExprSettings {
+  std::string To;                // empty: the program; else the candidate query for that engine
+};
 
 struct TMatchSettings : TExprSettings {
   bool WholeWords = false;
@@ -62,6 +64,24 @@ struct TFindSettings : TExprSettings {
   bool Null = false;             // -0: a zero byte after each path
   std::string Color = "auto";
   std::string Sort = "none";
+  std::string Index;             // --index FILE: candidates from that index
+  bool NoRefresh = false;        // with --index: no walk, the index's list of files
+  std::string Postgres;          // --postgres CONNINFO: the shared index instead
+};
+
+// qel index build|update|status.
+struct TIndexSettings {
+  std::string Action;            // build, update or status
+  std::vector<std::string> Dirs;
+  std::string Db;                // empty: the default location
+  std::string Postgres;          // libpq connection string: the index is in PostgreSQL
+  std::string CodePage;
+  int Jobs = 0;
+  bool Binary = false;
+  bool Json = false;
+  bool Quick = false;
+  bool ProgressOn = false;
+  bool ProgressOff = false;
 };
 
 CLI::App* AddCompileCommand(CLI::App& App, TCompileSettings& Settings);
@@ -74,6 +94,15 @@ CLI::App* AddGrepCommand(CLI::App& App, TFindSettings& Settings);
 int RunCompile(const TCompileSettings& Settings);
 int RunMatch(const TMatchSettings& Settings);
 int RunFind(const TFindSettings& Settings, bool IsGrep);
+
+// The index (cmd_index.cpp): its command, grep's and find's options for it, the search
+// through it (in place of Execute), and compile --to.
+class TQelSearchFileGrep;
+CLI::App* AddIndexCommand(CLI::App& App, TIndexSettings& Settings);
+int RunIndex(const TIndexSettings& Settings);
+void AddIndexOptions(CLI::App* Cmd, TFindSettings& Settings);
+void ExecuteIndexed(TQelSearchFileGrep& Grep, const TFindSettings& Settings);
+int RunCompileTo(const TCompileSettings& Settings);
 
 // The GUI commands (gui_commands.cpp): registered for the help and the parse here,
 // run by the module libqel_gui.so, which is loaded only then.

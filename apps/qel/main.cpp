@@ -10,12 +10,13 @@
 
 namespace {
 
-enum class TCommandKind { Compile, Match, Find, Grep };
+enum class TCommandKind { Compile, Match, Find, Grep, Index };
 
 struct TSettings {
   TCompileSettings Compile;
   TMatchSettings Match;
   TFindSettings Find;         // find and grep
+  TIndexSettings Index;
 };
 
 int Run(TCommandKind Kind, TSettings& S) {
@@ -24,6 +25,7 @@ int Run(TCommandKind Kind, TSettings& S) {
     case TCommandKind::Match: return RunMatch(S.Match);
     case TCommandKind::Find: return RunFind(S.Find, false);
     case TCommandKind::Grep: return RunFind(S.Find, true);
+    case TCommandKind::Index: return RunIndex(S.Index);
   }
   return kExitError;
 }
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
       {AddMatchCommand(App, S.Match), TCommandKind::Match},
       {AddFindCommand(App, S.Find), TCommandKind::Find},
       {AddGrepCommand(App, S.Find), TCommandKind::Grep},
+      {AddIndexCommand(App, S.Index), TCommandKind::Index},
   };
   // The GUI commands are placeholders here: their module parses and runs them.
   const std::vector<CLI::App*> GuiCommands = AddGuiCommands(App);

@@ -120,6 +120,11 @@ bool QelHxLooksBinary(const void* Head, std::size_t Size);
 // it when it loads.
 extern void (*QelHxInvalidTemplateHook)(TComponent* Sender);
 
+// Runs a search whose IndexFile is set, raising its events; set by the index layer
+// when it loads, null without it (the search then reads every file).
+class TQelSearchFileGrep;
+extern void (*QelHxIndexedSearchHook)(TQelSearchFileGrep& Grep);
+
 class TQelSearchFileGrep : public TQelSearchBaseDlgComponent {
 public:
   explicit TQelSearchFileGrep(TComponent* AOwner);
@@ -204,6 +209,14 @@ public:
   // Dirs are entered either way.
   bool FollowLinks() const { return FFollowLinks; }
   void SetFollowLinks(bool Value) { FFollowLinks = Value; }
+  // The search index (qel index build) that proposes the candidates; empty, the
+  // default: none. With an index and a template, Execute runs the search through it
+  // (QelIndexedGrep in index/Qelsearchindex.h, which the core library provides): the
+  // same hits in the same order and the same events as without it, on the calling
+  // thread whatever ThreadedSearch says, the candidates tested on Workers threads. An
+  // index that cannot be used raises EQelIndexError from Execute.
+  const AnsiString& IndexFile() const { return FIndexFile; }
+  void SetIndexFile(const AnsiString& Value) { FIndexFile = Value; }
   // Whether an entry of Dirs may name a file (default false: it is reported as a folder
   // that cannot be opened). True: a file named is examined itself, after the folders
   // named before it and before those after it, as an entry of its folder (Dir is the
@@ -279,6 +292,7 @@ private:
 
   AnsiString FFileMasks;
   AnsiString FDirs;
+  AnsiString FIndexFile;
   Int64 FMinSize = 0;
   Int64 FMaxSize = 0;
   TQelHxFileAttributes FAttributes = QelHxBit(fmAnyfile);

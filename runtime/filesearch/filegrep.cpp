@@ -7,6 +7,7 @@
 #include "rtl/Application.h"
 
 void (*QelHxInvalidTemplateHook)(TComponent* Sender) = nullptr;
+void (*QelHxIndexedSearchHook)(TQelSearchFileGrep& Grep) = nullptr;
 
 TQelSearchFileGrep::TQelSearchFileGrep(TComponent* AOwner)
     : TQelSearchBaseDlgComponent(AOwner), FFoundList(new TStringList) {
@@ -88,6 +89,11 @@ void TQelSearchFileGrep::Execute() {
   // tries to restart, is left alone.
   if (FThread != nullptr || FRun) return;
   FFoundList->Clear();
+  if (!FIndexFile.empty() && !GetTemplate().empty() && QelHxIndexedSearchHook != nullptr) {
+    QelHxIndexedSearchHook(*this);  // raises the end events itself
+    FCancelled = false;
+    return;
+  }
   if (FThreadedSearch) {
     // Started after the priority is set, which a thread created running cannot see
     // before the main thread pumps anyway.

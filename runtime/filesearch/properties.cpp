@@ -68,6 +68,7 @@ const TClassInfo* TQelSearchFileGrep::StaticClassInfo() {
           .Bool("IgnoreCaseMasks", &T::IgnoreCaseMasks, &T::SetIgnoreCaseMasks, false)
           .Bool("SkipHidden", &T::SkipHidden, &T::SetSkipHidden, false)
           .Bool("SkipBinary", &T::SkipBinary, &T::SetSkipBinary, false)
+          .String("IndexFile", &T::IndexFile, &T::SetIndexFile)
           .Event("OnFinished", &T::OnFinished, &T::OnFinished)
           .Event("OnCancel", &T::OnCancel, &T::OnCancel)
           .Event("OnFound", &T::OnFound, &T::OnFound)

@@ -34,7 +34,7 @@ set_tests_properties(packaging.install_and_examples PROPERTIES LABELS packaging 
 if(TARGET qel)
   find_package(Python3 COMPONENTS Interpreter)
   set(docs)
-  foreach(doc README.md docs/LANGUAGE.md docs/CLI.md docs/LIBRARY.md)
+  foreach(doc README.md docs/LANGUAGE.md docs/CLI.md docs/LIBRARY.md docs/INDEX.md)
     list(APPEND docs ${PROJECT_SOURCE_DIR}/${doc})
   endforeach()
   set(checker ${PROJECT_SOURCE_DIR}/tests/packaging/doc_examples.py)

@@ -209,7 +209,8 @@ TEST(FileGrepStreamingTest, PublishedInOrder) {
       "AccessedBefore", "Attributes", "CheckDates", "CreatedAfter", "CreatedBefore", "Dirs",
       "FileMasks", "MinSize", "MaxSize", "ModifiedAfter", "ModifiedBefore", "ThreadedSearch",
       "ThreadPriority", "RecurseSubDirs", "FollowLinks", "NamedFiles", "MaxDepth", "ExcludeMasks",
-      "IgnoreCaseMasks", "SkipHidden", "SkipBinary", "OnFinished", "OnCancel", "OnFound", "OnDirChange",
+      "IgnoreCaseMasks", "SkipHidden", "SkipBinary", "IndexFile",
+      "OnFinished", "OnCancel", "OnFound", "OnDirChange",
       "OnEnd", "OnFileChange", "OnFileError", "OnBinaryFile", "SearchOptions", "SearchString",
       "DlgBuilderOptions", "OnDlgHelpClick", "OnDlgCustomize"};
   TQelSearchFileGrep Grep(nullptr);

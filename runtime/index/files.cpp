@@ -1,0 +1,187 @@
+// Listing and reading files for the index: the walk is the file search's own, so the
+// index holds exactly the files a search would examine; files are read on several
+// threads and handed on in order.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include "index/index_internal.h"
+#include "rtl/CodePage.h"
+
+namespace QelIndexDetail {
+
+namespace {
+
+TFileStamp FromStat(const struct stat& St) {
+  TFileStamp S;
+  S.Known = true;
+  S.Regular = S_ISREG(St.st_mode);
+  S.Size = St.st_size;
+  S.MTimeNs = std::int64_t(St.st_mtim.tv_sec) * 1000000000 + St.st_mtim.tv_nsec;
+  S.CTimeNs = std::int64_t(St.st_ctim.tv_sec) * 1000000000 + St.st_ctim.tv_nsec;
+  S.Inode = std::int64_t(St.st_ino);
+  return S;
+}
+
+// A file holding a zero byte is binary, as most tools take it.
+bool LooksBinary(const std::string& Data) { return std::memchr(Data.data(), 0, Data.size()) != nullptr; }
+
+TReadFile ReadOne(const std::string& Path, bool IndexBinary, bool KeepRaw, TAnsiCodePage CodePage) {
+  TReadFile R;
+  // Not blocking: a named pipe is listed but has no contents to index.
+  const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (Fd < 0) {
+    R.Error = std::strerror(errno);
+    return R;
+  }
+  R.Stamp = StampOf(Fd);
+  R.Ok = R.Stamp.Known;
+  if (!R.Ok) R.Error = std::strerror(errno);
+  if (R.Ok && R.Stamp.Regular) {
+    std::string Data;
+    Data.resize(std::size_t(std::max<std::int64_t>(R.Stamp.Size, 0)));
+    std::size_t Have = 0;
+    for (;;) {
+      if (Have == Data.size()) Data.resize(Data.size() + 65536);  // grown since the status
+      const ssize_t N = ::read(Fd, Data.data() + Have, Data.size() - Have);
+      if (N < 0) {
+        if (errno == EINTR) continue;
+        R.Ok = false;
+        R.Error = std::strerror(errno);
+        break;
+      }
+      if (N == 0) break;
+      Have += std::size_t(N);
+    }
+    Data.resize(Have);
+    if (R.Ok) {
+      R.Binary = LooksBinary(Data);
+      R.Indexed = !R.Binary || IndexBinary;
+      if (KeepRaw) R.Raw = Data;
+      if (R.Indexed) {
+        AnsiUpperCaseBuffer(Data.data(), Data.size(), CodePage);
+        R.Folded = std::move(Data);
+      }
+    }
+  }
+  ::close(Fd);
+  return R;
+}
+
+}  // namespace
+
+TFileStamp StampOf(const std::string& Path) {
+  struct stat St;
+  if (::stat(Path.c_str(), &St) != 0) return TFileStamp{};
+  return FromStat(St);
+}
+
+TFileStamp StampOf(int Handle) {
+  struct stat St;
+  if (::fstat(Handle, &St) != 0) return TFileStamp{};
+  return FromStat(St);
+}
+
+int JobsOf(int Jobs) { return Jobs > 0 ? Jobs : int(std::max(1u, std::thread::hardware_concurrency())); }
+
+std::vector<TListedFile> ListFiles(const std::vector<std::string>& Roots,
+                                   const TQelIndexWarningEvent& OnWarning,
+                                   const std::function<bool()>& Interrupted) {
+  std::vector<TListedFile> Files;
+  TQelSearchFileGrep Walk(nullptr);
+  std::string Dirs;
+  for (const std::string& Root : Roots) Dirs += (Dirs.empty() ? "" : ";") + Root;
+  Walk.SetDirs(Dirs);
+  Walk.SetFileMasks("*");
+  Walk.SetRecurseSubDirs(true);
+  Walk.SetFollowLinks(false);
+  Walk.SetThreadedSearch(false);
+  Walk.SetInternalFoundList(false);
+  Walk.SetResultValues(QelHxBit(srsDir) | QelHxBit(srsFilename) | QelHxBit(srsAttr));
+  Walk.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord R) {
+    if (R->FileName == "." || R->FileName == ".." || R->AttrString.find('d') != AnsiString::npos) return;
+    Files.push_back({R->Dir + R->FileName, R->AttrString});
+  });
+  Walk.OnFileChange = TQelHxOnFileChangeEvent(nullptr, [&](TObject*, const AnsiString&) {
+    if (Interrupted && Interrupted()) Walk.Cancel();
+  });
+  Walk.OnFileError = TQelHxOnFileErrorEvent(
+      nullptr, [&](TObject*, const AnsiString& File, const AnsiString& Message, bool& Continue) {
+        if (OnWarning) OnWarning(File, Message);
+        Continue = true;
+      });
+  Walk.Execute();
+  return Files;
+}
+
+bool ReadFiles(const std::vector<std::string>& Paths, int Jobs, bool IndexBinary, bool KeepRaw,
+               const std::function<void(std::size_t, TReadFile&)>& Consume,
+               const std::function<bool()>& Interrupted) {
+  const std::size_t Ahead = 256;  // files read but not yet consumed, at most
+  const TAnsiCodePage CodePage = GetAnsiCodePage();
+  std::mutex Lock;
+  std::condition_variable Ready, Room;
+  std::deque<std::optional<TReadFile>> Window;  // results of [Consumed, Consumed + size)
+  std::size_t Next = 0, Consumed = 0;
+  bool Stop = false;
+  auto Worker = [&] {
+    std::unique_lock<std::mutex> L(Lock);
+    for (;;) {
+      Room.wait(L, [&] { return Stop || Next >= Paths.size() || Next < Consumed + Ahead; });
+      if (Stop || Next >= Paths.size()) return;
+      const std::size_t I = Next++;
+      if (Window.size() < I - Consumed + 1) Window.resize(I - Consumed + 1);
+      L.unlock();
+      TReadFile R = ReadOne(Paths[I], IndexBinary, KeepRaw, CodePage);
+      L.lock();
+      Window[I - Consumed] = std::move(R);
+      Ready.notify_all();
+    }
+  };
+  std::vector<std::thread> Threads;
+  const int N = std::min<int>(JobsOf(Jobs), int(std::max<std::size_t>(1, Paths.size())));
+  for (int T = 0; T < N; ++T) Threads.emplace_back(Worker);
+  bool Complete = true;
+  try {
+    for (std::size_t I = 0; I < Paths.size(); ++I) {
+      if (Interrupted && Interrupted()) {
+        Complete = false;
+        break;
+      }
+      TReadFile R;
+      {
+        std::unique_lock<std::mutex> L(Lock);
+        Ready.wait(L, [&] { return !Window.empty() && Window.front().has_value(); });
+        R = std::move(*Window.front());
+        Window.pop_front();
+        ++Consumed;
+        Room.notify_all();
+      }
+      Consume(I, R);
+    }
+  } catch (...) {
+    {
+      std::lock_guard<std::mutex> L(Lock);
+      Stop = true;
+    }
+    Room.notify_all();
+    for (std::thread& T : Threads) T.join();
+    throw;
+  }
+  {
+    std::lock_guard<std::mutex> L(Lock);
+    Stop = true;
+  }
+  Room.notify_all();
+  for (std::thread& T : Threads) T.join();
+  return Complete;
+}
+
+}  // namespace QelIndexDetail

@@ -1,0 +1,472 @@
+// The SQLite index: its schema, build, update, status and candidate query.
+// Tested by tests/runtime/index/index_test.cpp.
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <unordered_map>
+#include "index/index_internal.h"
+#include "rtl/CodePage.h"
+
+using namespace QelIndexDetail;
+
+namespace {
+
+constexpr const char* kApplication = "qel-index";
+constexpr std::size_t kBatchFiles = 2000;
+constexpr std::int64_t kBatchBytes = std::int64_t(64) << 20;
+
+std::int64_t NowSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+class TStatement {
+public:
+  TStatement(sqlite3* Db, const char* Sql);
+  ~TStatement() { sqlite3_finalize(FStmt); }
+  TStatement(const TStatement&) = delete;
+  TStatement& operator=(const TStatement&) = delete;
+  TStatement& Bind(int I, std::int64_t V) {
+    Check(sqlite3_bind_int64(FStmt, I, V));
+    return *this;
+  }
+  TStatement& Bind(int I, const std::string& V) {
+    Check(sqlite3_bind_text64(FStmt, I, V.data(), V.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+    return *this;
+  }
+  // True while there is a row.
+  bool Step() {
+    const int Rc = sqlite3_step(FStmt);
+    if (Rc == SQLITE_ROW) return true;
+    if (Rc != SQLITE_DONE) Check(Rc);
+    return false;
+  }
+  void Run() {
+    Step();
+    Reset();
+  }
+  void Reset() {
+    sqlite3_reset(FStmt);
+    sqlite3_clear_bindings(FStmt);
+  }
+  std::int64_t Int(int C) const { return sqlite3_column_int64(FStmt, C); }
+  std::string Text(int C) const {
+    const void* P = sqlite3_column_blob(FStmt, C);
+    return P ? std::string(static_cast<const char*>(P), std::size_t(sqlite3_column_bytes(FStmt, C)))
+             : std::string();
+  }
+
+private:
+  void Check(int Rc) const;
+  sqlite3* FDb;
+  sqlite3_stmt* FStmt = nullptr;
+};
+
+[[noreturn]] void Fail(sqlite3* Db, const std::string& What) {
+  throw EQelIndexError(What + ": " + (Db ? sqlite3_errmsg(Db) : "out of memory"));
+}
+
+TStatement::TStatement(sqlite3* Db, const char* Sql) : FDb(Db) {
+  if (sqlite3_prepare_v2(Db, Sql, -1, &FStmt, nullptr) != SQLITE_OK) Fail(Db, "index database");
+}
+
+void TStatement::Check(int Rc) const {
+  if (Rc != SQLITE_OK && Rc != SQLITE_ROW && Rc != SQLITE_DONE) Fail(FDb, "index database");
+}
+
+void Exec(sqlite3* Db, const char* Sql) {
+  char* Message = nullptr;
+  if (sqlite3_exec(Db, Sql, nullptr, nullptr, &Message) != SQLITE_OK) {
+    const std::string Text = Message ? Message : sqlite3_errmsg(Db);
+    sqlite3_free(Message);
+    throw EQelIndexError("index database: " + Text);
+  }
+}
+
+sqlite3* OpenDb(const std::string& File, int Flags) {
+  sqlite3* Db = nullptr;
+  if (sqlite3_open_v2(File.c_str(), &Db, Flags, nullptr) != SQLITE_OK) {
+    const std::string Message = Db ? sqlite3_errmsg(Db) : "out of memory";
+    sqlite3_close(Db);
+    throw EQelIndexError("cannot open the index " + File + ": " + Message);
+  }
+  sqlite3_busy_timeout(Db, 5000);
+  return Db;
+}
+
+const char* const kSchema =
+    "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    "CREATE TABLE roots(seq INTEGER PRIMARY KEY, path BLOB NOT NULL);"
+    "CREATE TABLE files(id INTEGER PRIMARY KEY, path BLOB NOT NULL UNIQUE, size INTEGER NOT NULL,"
+    " mtime INTEGER NOT NULL, ctime INTEGER NOT NULL, inode INTEGER NOT NULL, attr TEXT NOT NULL,"
+    " binary INTEGER NOT NULL, indexed INTEGER NOT NULL, seq INTEGER NOT NULL);"
+    "CREATE VIRTUAL TABLE contents USING fts5(body, tokenize='trigram case_sensitive 1');";
+
+std::string Meta(sqlite3* Db, const char* Key) {
+  TStatement S(Db, "SELECT value FROM meta WHERE key = ?");
+  S.Bind(1, std::string(Key));
+  return S.Step() ? S.Text(0) : std::string();
+}
+
+void SetMeta(sqlite3* Db, const char* Key, const std::string& Value) {
+  TStatement S(Db, "INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)");
+  S.Bind(1, std::string(Key)).Bind(2, Value).Run();
+}
+
+// Writes the rows of files read, in batches.
+class TRowWriter {
+public:
+  explicit TRowWriter(sqlite3* Db)
+      : FDb(Db),
+        FInsert(Db,
+                "INSERT INTO files(path, size, mtime, ctime, inode, attr, binary, indexed, seq)"
+                " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        FUpdate(Db,
+                "UPDATE files SET size = ?, mtime = ?, ctime = ?, inode = ?, attr = ?, binary = ?,"
+                " indexed = ?, seq = ? WHERE id = ?"),
+        FText(Db, "INSERT INTO contents(rowid, body) VALUES(?, ?)"),
+        FDropText(Db, "DELETE FROM contents WHERE rowid = ?") {}
+
+  // Id 0: a new row.
+  void Put(std::int64_t Id, const std::string& Path, const std::string& Attr, std::int64_t Seq,
+           const TReadFile& R) {
+    const TFileStamp& S = R.Stamp;
+    if (Id == 0) {
+      FInsert.Bind(1, Path).Bind(2, S.Size).Bind(3, S.MTimeNs).Bind(4, S.CTimeNs).Bind(5, S.Inode);
+      FInsert.Bind(6, Attr).Bind(7, R.Binary ? 1 : 0).Bind(8, R.Indexed ? 1 : 0).Bind(9, Seq).Run();
+      Id = sqlite3_last_insert_rowid(FDb);
+    } else {
+      FDropText.Bind(1, Id).Run();
+      FUpdate.Bind(1, S.Size).Bind(2, S.MTimeNs).Bind(3, S.CTimeNs).Bind(4, S.Inode).Bind(5, Attr);
+      FUpdate.Bind(6, R.Binary ? 1 : 0).Bind(7, R.Indexed ? 1 : 0).Bind(8, Seq).Bind(9, Id).Run();
+    }
+    if (R.Indexed) FText.Bind(1, Id).Bind(2, R.Folded).Run();
+  }
+
+private:
+  sqlite3* FDb;
+  TStatement FInsert, FUpdate, FText, FDropText;
+};
+
+// A file that cannot be read is kept as a row that is never ruled out.
+TReadFile Unread(const std::string& Path, const TQelIndexBuildOptions& Options, TReadFile& R) {
+  if (!R.Ok && Options.OnWarning) Options.OnWarning(Path, R.Error);
+  TReadFile Kept;
+  Kept.Stamp = R.Stamp;  // Known false when even the status failed: it never compares equal
+  return Kept;
+}
+
+}  // namespace
+
+struct TQelSearchIndex::TDb {
+  sqlite3* Db = nullptr;
+  ~TDb() { sqlite3_close(Db); }
+};
+
+std::string TQelSearchIndex::AbsolutePath(const std::string& Path) {
+  std::filesystem::path P = std::filesystem::path(Path);
+  if (P.is_relative()) {
+    std::error_code Ignored;
+    P = std::filesystem::current_path(Ignored) / P;
+  }
+  std::string S = P.lexically_normal().string();
+  while (S.size() > 1 && S.back() == '/') S.pop_back();
+  return S;
+}
+
+TQelSearchIndex::TQelSearchIndex(const std::string& File) : FFile(File), FDb(new TDb) {
+  if (::access(File.c_str(), F_OK) != 0)
+    throw EQelIndexError("no index " + File + " (make one with qel index build DIR...)");
+  FDb->Db = OpenDb(File, SQLITE_OPEN_READWRITE);
+  Load();
+}
+
+TQelSearchIndex::~TQelSearchIndex() = default;
+
+void TQelSearchIndex::Load() {
+  sqlite3* Db = FDb->Db;
+  // A file that is not a database fails its first read; one that is, but not ours,
+  // has no such table.
+  try {
+    TStatement Probe(Db, "SELECT count(*) FROM sqlite_schema WHERE name = 'meta'");
+    if (!Probe.Step() || Probe.Int(0) == 0) throw EQelIndexError("");
+    if (Meta(Db, "application") != kApplication) throw EQelIndexError("");
+  } catch (const EQelIndexError&) {
+    throw EQelIndexError(FFile + " is not a qel index (or is damaged)");
+  }
+  const std::string Format = Meta(Db, "format");
+  if (Format != std::to_string(FormatVersion))
+    throw EQelIndexError(FFile + " is an index of format " + (Format.empty() ? "?" : Format) +
+                         "; this qel reads format " + std::to_string(FormatVersion) +
+                         ": build it again");
+  FCodePage = Meta(Db, "codepage");
+  FRoots.clear();
+  TStatement Roots(Db, "SELECT path FROM roots ORDER BY seq");
+  while (Roots.Step()) FRoots.push_back(Roots.Text(0));
+  if (FRoots.empty()) throw EQelIndexError(FFile + " is not a qel index (or is damaged): it has no folders");
+}
+
+void TQelSearchIndex::Build(const std::string& File, const std::vector<std::string>& GivenRoots,
+                            const TQelIndexBuildOptions& Options,
+                            const std::function<bool()>& Interrupted) {
+  if (GivenRoots.empty()) throw EQelIndexError("no folder to index");
+  std::vector<std::string> Roots;
+  for (const std::string& R : GivenRoots) {
+    if (R.empty()) throw EQelIndexError("an empty folder name is not a folder (use . for this one)");
+    if (R.find(';') != std::string::npos) throw EQelIndexError("folder " + R + " contains ';', which the walk takes as a separator");
+    std::error_code Error;
+    if (!std::filesystem::is_directory(R, Error)) throw EQelIndexError("no folder " + R);
+    Roots.push_back(AbsolutePath(R));
+  }
+  // An existing file is replaced only when it is an index: a wrong --db must not cost
+  // the user a file.
+  if (::access(File.c_str(), F_OK) == 0) {
+    try {
+      TQelSearchIndex Old(File);
+    } catch (const EQelIndexError&) {
+      throw EQelIndexError(File + " exists and is not a qel index: not replaced");
+    }
+  }
+  const std::string Temp = File + ".building-" + std::to_string(::getpid());
+  ::unlink(Temp.c_str());
+  struct TRemove {
+    std::string Path;
+    bool Keep = false;
+    ~TRemove() {
+      if (!Keep) {
+        ::unlink(Path.c_str());
+        ::unlink((Path + "-journal").c_str());
+      }
+    }
+  } Guard{Temp};
+  {
+    TDb Made;
+    Made.Db = OpenDb(Temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3* Db = Made.Db;
+    // A scratch file until renamed: no journal needed, and it is synced at the end.
+    Exec(Db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;");
+    Exec(Db, "BEGIN");
+    Exec(Db, kSchema);
+    SetMeta(Db, "application", kApplication);
+    SetMeta(Db, "format", std::to_string(FormatVersion));
+    SetMeta(Db, "codepage", CodePageName(GetAnsiCodePage()));
+    SetMeta(Db, "built", std::to_string(NowSeconds()));
+    SetMeta(Db, "binary", Options.IndexBinary ? "1" : "0");
+    {
+      TStatement Root(Db, "INSERT INTO roots(seq, path) VALUES(?, ?)");
+      for (std::size_t I = 0; I < Roots.size(); ++I) Root.Bind(1, std::int64_t(I)).Bind(2, Roots[I]).Run();
+    }
+    Exec(Db, "COMMIT");
+    std::vector<TListedFile> Listed = ListFiles(Roots, Options.OnWarning, Interrupted);
+    if (Interrupted && Interrupted()) throw EQelIndexError("interrupted: the index was not changed");
+    // The index being written, when it lies inside the tree, is no file of it.
+    const std::string Self = AbsolutePath(Temp);
+    std::erase_if(Listed, [&](const TListedFile& F) { return AbsolutePath(F.Path).rfind(Self, 0) == 0; });
+    std::vector<std::string> Paths;
+    for (const TListedFile& F : Listed) Paths.push_back(F.Path);
+    TRowWriter Writer(Db);
+    TQelIndexProgress Progress;
+    Progress.Total = std::int64_t(Paths.size());
+    std::size_t InBatch = 0;
+    std::int64_t BatchBytes = 0;
+    Exec(Db, "BEGIN");
+    const bool Complete = ReadFiles(
+        Paths, Options.Jobs, Options.IndexBinary, false,
+        [&](std::size_t I, TReadFile& R) {
+          if (!R.Ok) R = Unread(Paths[I], Options, R);
+          Writer.Put(0, Paths[I], Listed[I].Attr, std::int64_t(I), R);
+          BatchBytes += std::int64_t(R.Folded.size());
+          Progress.Bytes += R.Stamp.Size;
+          ++Progress.Done;
+          if (++InBatch >= kBatchFiles || BatchBytes >= kBatchBytes) {
+            Exec(Db, "COMMIT; BEGIN");
+            InBatch = 0;
+            BatchBytes = 0;
+          }
+          if (Options.OnProgress) Options.OnProgress(Progress);
+        },
+        Interrupted);
+    if (!Complete) throw EQelIndexError("interrupted: the index was not changed");
+    Exec(Db, "COMMIT");
+    Exec(Db, "INSERT INTO contents(contents) VALUES('optimize')");
+  }
+  // On disk before it takes the old index's place.
+  const int Fd = ::open(Temp.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Fd >= 0) {
+    ::fsync(Fd);
+    ::close(Fd);
+  }
+  if (::rename(Temp.c_str(), File.c_str()) != 0)
+    throw EQelIndexError("cannot write the index " + File + ": " + std::strerror(errno));
+  Guard.Keep = true;
+}
+
+std::vector<TQelIndexEntry> TQelSearchIndex::Entries() { return EntriesWhere(std::string()); }
+
+std::vector<TQelIndexEntry> TQelSearchIndex::CandidateEntries(const TQelIndexCondition& Condition) {
+  const std::string Query = QelIndexToFts5(Condition);
+  if (Query.empty() || FCodePage != CodePageName(GetAnsiCodePage())) return Entries();
+  return EntriesWhere(Query);
+}
+
+std::vector<TQelIndexEntry> TQelSearchIndex::EntriesWhere(const std::string& Match) {
+  std::vector<TQelIndexEntry> Out;
+  TStatement S(FDb->Db,
+               Match.empty()
+                   ? "SELECT id, path, size, mtime, ctime, inode, attr, indexed, seq FROM files ORDER BY seq"
+                   : "SELECT id, path, size, mtime, ctime, inode, attr, indexed, seq FROM files"
+                     " WHERE indexed = 0 OR id IN (SELECT rowid FROM contents WHERE contents MATCH ?)"
+                     " ORDER BY seq");
+  if (!Match.empty()) S.Bind(1, Match);
+  while (S.Step()) {
+    TQelIndexEntry E;
+    E.Id = S.Int(0);
+    E.Path = S.Text(1);
+    E.Size = S.Int(2);
+    E.MTimeNs = S.Int(3);
+    E.CTimeNs = S.Int(4);
+    E.Inode = S.Int(5);
+    E.Attr = S.Text(6);
+    E.Indexed = S.Int(7) != 0;
+    E.Seq = S.Int(8);
+    Out.push_back(std::move(E));
+  }
+  return Out;
+}
+
+std::unordered_set<std::int64_t> TQelSearchIndex::Candidates(const TQelIndexCondition& Condition) {
+  std::unordered_set<std::int64_t> Ids;
+  const std::string Query = QelIndexToFts5(Condition);
+  if (Query.empty() || FCodePage != CodePageName(GetAnsiCodePage())) {
+    TStatement All(FDb->Db, "SELECT id FROM files");
+    while (All.Step()) Ids.insert(All.Int(0));
+    return Ids;
+  }
+  TStatement Unindexed(FDb->Db, "SELECT id FROM files WHERE indexed = 0");
+  while (Unindexed.Step()) Ids.insert(Unindexed.Int(0));
+  TStatement Match(FDb->Db, "SELECT rowid FROM contents WHERE contents MATCH ?");
+  Match.Bind(1, Query);
+  while (Match.Step()) Ids.insert(Match.Int(0));
+  return Ids;
+}
+
+TQelIndexUpdateResult TQelSearchIndex::Update(const TQelIndexBuildOptions& Options,
+                                              const std::function<bool()>& Interrupted) {
+  for (const std::string& Root : FRoots) {
+    std::error_code Error;
+    if (!std::filesystem::is_directory(Root, Error))
+      throw EQelIndexError("the indexed folder " + Root +
+                           " no longer exists (moved or deleted): build the index again");
+  }
+  if (FCodePage != CodePageName(GetAnsiCodePage()))
+    throw EQelIndexError("the index was made under the code page " + FCodePage +
+                         ", not the current one: build it again or give --code-page");
+  std::unordered_map<std::string, TQelIndexEntry> Known;
+  for (TQelIndexEntry& E : Entries()) Known.emplace(E.Path, std::move(E));
+  const std::vector<TListedFile> Listed = ListFiles(FRoots, Options.OnWarning, Interrupted);
+  if (Interrupted && Interrupted()) throw EQelIndexError("interrupted: the index was not changed");
+  const bool IndexBinary = Meta(FDb->Db, "binary") == "1";
+  TQelIndexUpdateResult Result;
+  sqlite3* Db = FDb->Db;
+  Exec(Db, "BEGIN IMMEDIATE");
+  try {
+    std::vector<std::string> Paths;
+    std::vector<std::size_t> Which;  // index into Listed
+    TStatement Seq(Db, "UPDATE files SET seq = ? WHERE id = ? AND seq <> ?");
+    for (std::size_t I = 0; I < Listed.size(); ++I) {
+      auto It = Known.find(Listed[I].Path);
+      const TFileStamp Now = StampOf(Listed[I].Path);
+      if (It != Known.end()) {
+        const TQelIndexEntry& E = It->second;
+        const TFileStamp Was{true, Now.Regular, E.Size, E.MTimeNs, E.CTimeNs, E.Inode};
+        if (Now.Known && Now == Was && E.Attr == Listed[I].Attr) {
+          ++Result.Unchanged;
+          Seq.Bind(1, std::int64_t(I)).Bind(2, E.Id).Bind(3, std::int64_t(I)).Run();
+          Known.erase(It);
+          continue;
+        }
+      }
+      Paths.push_back(Listed[I].Path);
+      Which.push_back(I);
+    }
+    TRowWriter Writer(Db);
+    TQelIndexProgress Progress;
+    Progress.Total = std::int64_t(Paths.size());
+    const bool Complete = ReadFiles(
+        Paths, Options.Jobs, IndexBinary, false,
+        [&](std::size_t K, TReadFile& R) {
+          if (!R.Ok) R = Unread(Paths[K], Options, R);
+          auto It = Known.find(Paths[K]);
+          const std::int64_t Id = It == Known.end() ? 0 : It->second.Id;
+          ++(Id == 0 ? Result.Added : Result.Changed);
+          Writer.Put(Id, Paths[K], Listed[Which[K]].Attr, std::int64_t(Which[K]), R);
+          if (It != Known.end()) Known.erase(It);
+          Progress.Bytes += R.Stamp.Size;
+          ++Progress.Done;
+          if (Options.OnProgress) Options.OnProgress(Progress);
+        },
+        Interrupted);
+    if (!Complete) throw EQelIndexError("interrupted: the index was not changed");
+    TStatement DropFile(Db, "DELETE FROM files WHERE id = ?");
+    TStatement DropText(Db, "DELETE FROM contents WHERE rowid = ?");
+    for (const auto& [Path, E] : Known) {
+      DropFile.Bind(1, E.Id).Run();
+      DropText.Bind(1, E.Id).Run();
+      ++Result.Deleted;
+    }
+    SetMeta(Db, "updated", std::to_string(NowSeconds()));
+    Exec(Db, "COMMIT");
+  } catch (...) {
+    sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  return Result;
+}
+
+TQelIndexStatus TQelSearchIndex::Status(bool CheckDisk) {
+  TQelIndexStatus S;
+  S.File = FFile;
+  S.Format = FormatVersion;
+  S.CodePage = FCodePage;
+  S.Roots = FRoots;
+  sqlite3* Db = FDb->Db;
+  {
+    TStatement Count(Db, "SELECT count(*), coalesce(sum(size), 0), coalesce(sum(indexed = 0), 0) FROM files");
+    Count.Step();
+    S.Files = Count.Int(0);
+    S.Bytes = Count.Int(1);
+    S.Unindexed = Count.Int(2);
+  }
+  S.Built = std::atoll(Meta(Db, "built").c_str());
+  S.Updated = std::atoll(Meta(Db, "updated").c_str());
+  if (!CheckDisk) return S;
+  S.Checked = true;
+  std::vector<std::string> Present;
+  for (const std::string& Root : FRoots) {
+    std::error_code Error;
+    if (std::filesystem::is_directory(Root, Error)) Present.push_back(Root);
+    else S.MissingRoots.push_back(Root);
+  }
+  std::unordered_map<std::string, TQelIndexEntry> Known;
+  for (TQelIndexEntry& E : Entries()) Known.emplace(E.Path, std::move(E));
+  for (const TListedFile& F : ListFiles(Present, nullptr, nullptr)) {
+    auto It = Known.find(F.Path);
+    if (It == Known.end()) {
+      ++S.Added;
+      continue;
+    }
+    const TQelIndexEntry& E = It->second;
+    const TFileStamp Now = StampOf(F.Path);
+    if (!(Now.Known && Now == TFileStamp{true, Now.Regular, E.Size, E.MTimeNs, E.CTimeNs, E.Inode}))
+      ++S.Changed;
+    Known.erase(It);
+  }
+  S.Deleted = std::int64_t(Known.size());
+  return S;
+}

@@ -1,0 +1,57 @@
+// Internal to the index layer; include "index/Qelsearchindex.h".
+// The pieces the SQLite index and the indexed search share: listing the files of
+// folders through the file search, reading files on several threads, a file's status.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+#include "index/Qelsearchindex.h"
+
+namespace QelIndexDetail {
+
+// What the index compares to tell whether a file changed since it was read.
+struct TFileStamp {
+  bool Known = false;
+  bool Regular = false;
+  std::int64_t Size = 0, MTimeNs = 0, CTimeNs = 0, Inode = 0;
+  bool operator==(const TFileStamp& O) const {
+    return Known == O.Known && Size == O.Size && MTimeNs == O.MTimeNs && CTimeNs == O.CTimeNs &&
+           Inode == O.Inode;
+  }
+};
+TFileStamp StampOf(const std::string& Path);   // follows links; Known false when it fails
+TFileStamp StampOf(int Handle);
+
+struct TListedFile {
+  std::string Path;  // as the walk names it: folder with delimiter + name
+  std::string Attr;
+};
+
+// The files (no folders) under Roots as the file search's walk meets them, links to
+// folders not followed; folders that cannot be read go to OnWarning.
+std::vector<TListedFile> ListFiles(const std::vector<std::string>& Roots,
+                                   const TQelIndexWarningEvent& OnWarning,
+                                   const std::function<bool()>& Interrupted);
+
+struct TReadFile {
+  bool Ok = false;
+  std::string Error;
+  TFileStamp Stamp;
+  bool Binary = false;
+  bool Indexed = false;
+  std::string Folded;  // the text folded by the code page, when indexed
+  std::string Raw;     // the bytes as read, when asked for
+};
+
+// Reads Paths on Jobs threads and hands each result to Consume on the calling thread,
+// in the order of Paths, with a bounded number read ahead. Stops early (Consume not
+// called again) when Interrupted answers true; returns false then.
+bool ReadFiles(const std::vector<std::string>& Paths, int Jobs, bool IndexBinary, bool KeepRaw,
+               const std::function<void(std::size_t, TReadFile&)>& Consume,
+               const std::function<bool()>& Interrupted);
+
+int JobsOf(int Jobs);
+
+}  // namespace QelIndexDetail

@@ -1,0 +1,220 @@
+// From a search program to what an index can ask: the condition tree and its forms
+// for FTS5, PostgreSQL (pg_trgm LIKE with bound parameters), tsquery and Lucene.
+// Tested by tests/runtime/index/translate_test.cpp.
+#include "index/Qelsearchindex.h"
+
+#include "language/Qelbaserefine.h"
+
+namespace {
+
+using TCond = TQelIndexCondition;
+
+TCond All() { return TCond{}; }
+
+TCond Text(std::string T) {
+  TCond C;
+  C.Kind = TCond::ikText;
+  C.Text = std::move(T);
+  return C;
+}
+
+// A run byte: printable ASCII other than the wildcards. An ASCII byte is its own
+// character in both code pages, folds to ASCII the same way in the program's operand
+// and in the indexed text, and the trigram tokenizer reads it as itself whatever the
+// bytes around it.
+bool RunByte(unsigned char C) { return C >= 0x20 && C <= 0x7E && C != '*' && C != '?'; }
+
+char Upper(char C) { return C >= 'a' && C <= 'z' ? char(C - 32) : C; }
+
+TCond Combine(TCond::TKind Kind, TCond L, TCond R) {
+  if (Kind == TCond::ikOr && (L.Kind == TCond::ikAll || R.Kind == TCond::ikAll)) return All();
+  if (Kind == TCond::ikAnd) {
+    if (L.Kind == TCond::ikAll) return R;
+    if (R.Kind == TCond::ikAll) return L;
+  }
+  TCond C;
+  C.Kind = Kind;
+  for (TCond* Side : {&L, &R}) {
+    if (Side->Kind == Kind) {
+      for (TCond& P : Side->Parts) C.Parts.push_back(std::move(P));
+    } else {
+      C.Parts.push_back(std::move(*Side));
+    }
+  }
+  return C;
+}
+
+TCond WordCondition(const AnsiString& Word) {
+  TCond C;
+  std::string Run;
+  auto Flush = [&] {
+    if (Run.size() >= 3) C = Combine(TCond::ikAnd, std::move(C), Text(Run));
+    Run.clear();
+  };
+  for (char Ch : Word) {
+    if (RunByte(static_cast<unsigned char>(Ch))) Run += Upper(Ch);
+    else Flush();
+  }
+  Flush();
+  return C;
+}
+
+std::string QuoteFts(const std::string& T) {
+  std::string Out = "\"";
+  for (char C : T) Out += C == '"' ? std::string("\"\"") : std::string(1, C);
+  return Out + "\"";
+}
+
+std::string Join(const TCond& C, const char* Op, const std::function<std::string(const TCond&)>& Part) {
+  std::string Out = "(";
+  for (std::size_t I = 0; I < C.Parts.size(); ++I) Out += (I ? Op : "") + Part(C.Parts[I]);
+  return Out + ")";
+}
+
+}  // namespace
+
+TQelIndexCondition QelIndexCondition(const TSegment& Program) {
+  std::vector<TCond> Stack;
+  for (Integer I = 0; I < Program.Count(); ++I) {
+    const TCodeCell Cell = Program.GetCode(I);
+    if (!Cell.IsInteger()) continue;  // the executer skips what is not an opcode
+    switch (Cell.AsInteger()) {
+      case rcWord: {
+        const TCodeCell Operand = I + 1 < Program.Count() ? Program.GetCode(++I) : TCodeCell();
+        Stack.push_back(Operand.IsString() ? WordCondition(Operand.AsString()) : All());
+        break;
+      }
+      case rcAnd:
+      case rcNear:
+      case rcOr: {
+        if (Stack.size() < 2) return All();  // a program the index cannot read narrows nothing
+        TCond R = std::move(Stack.back());
+        Stack.pop_back();
+        TCond L = std::move(Stack.back());
+        Stack.pop_back();
+        Stack.push_back(Combine(Cell.AsInteger() == rcOr ? TCond::ikOr : TCond::ikAnd, std::move(L),
+                                std::move(R)));
+        break;
+      }
+      case rcNot:
+        // A file may hold the word and still match (whole words, a changed file), so
+        // NOT rules nothing out.
+        if (Stack.empty()) return All();
+        Stack.back() = All();
+        break;
+      default: break;
+    }
+  }
+  return Stack.size() == 1 ? std::move(Stack.back()) : All();
+}
+
+std::string QelIndexToFts5(const TQelIndexCondition& C) {
+  switch (C.Kind) {
+    case TCond::ikAll: return std::string();
+    case TCond::ikText: return QuoteFts(C.Text);
+    case TCond::ikAnd: return Join(C, " AND ", QelIndexToFts5);
+    case TCond::ikOr: return Join(C, " OR ", QelIndexToFts5);
+  }
+  return std::string();
+}
+
+std::string QelIndexToPostgres(const TQelIndexCondition& C, const std::string& Column,
+                               std::vector<std::string>& Params) {
+  switch (C.Kind) {
+    case TCond::ikAll: return "true";
+    case TCond::ikText: {
+      // LIKE with the pattern's own wildcards escaped, which pg_trgm's GIN index serves.
+      std::string Pattern = "%";
+      for (char Ch : C.Text) {
+        if (Ch == '%' || Ch == '_' || Ch == '\\') Pattern += '\\';
+        Pattern += Ch;
+      }
+      Params.push_back(Pattern + "%");
+      return Column + " LIKE $" + std::to_string(Params.size());
+    }
+    case TCond::ikAnd:
+    case TCond::ikOr:
+      return Join(C, C.Kind == TCond::ikAnd ? " AND " : " OR ",
+                  [&](const TCond& P) { return QelIndexToPostgres(P, Column, Params); });
+  }
+  return "true";
+}
+
+namespace {
+
+// The words of a text as a token engine splits it: runs of letters and digits.
+std::vector<std::string> Tokens(const std::string& T) {
+  std::vector<std::string> Out;
+  std::string Cur;
+  for (char Ch : T) {
+    if ((Ch >= 'A' && Ch <= 'Z') || (Ch >= 'a' && Ch <= 'z') || (Ch >= '0' && Ch <= '9')) {
+      Cur += char(Ch >= 'A' && Ch <= 'Z' ? Ch + 32 : Ch);
+    } else if (!Cur.empty()) {
+      Out.push_back(Cur);
+      Cur.clear();
+    }
+  }
+  if (!Cur.empty()) Out.push_back(Cur);
+  return Out;
+}
+
+}  // namespace
+
+std::string QelIndexToTsQuery(const TQelIndexCondition& C) {
+  switch (C.Kind) {
+    case TCond::ikAll: return std::string();
+    case TCond::ikText: {
+      const std::vector<std::string> T = Tokens(C.Text);
+      if (T.empty()) return std::string();
+      std::string Out;
+      for (std::size_t I = 0; I < T.size(); ++I) Out += (I ? " <-> '" : "'") + T[I] + "'";
+      // A substring may start or end inside a word: the outer tokens match as prefixes.
+      if (T.size() == 1) Out += ":*";
+      return T.size() > 1 ? "(" + Out + ")" : Out;
+    }
+    case TCond::ikAnd:
+    case TCond::ikOr: {
+      std::vector<std::string> Parts;
+      for (const TCond& P : C.Parts) {
+        std::string S = QelIndexToTsQuery(P);
+        if (S.empty() && C.Kind == TCond::ikOr) return std::string();
+        if (!S.empty()) Parts.push_back(S);
+      }
+      if (Parts.empty()) return std::string();
+      if (Parts.size() == 1) return Parts[0];
+      std::string Out = "(";
+      for (std::size_t I = 0; I < Parts.size(); ++I) Out += (I ? (C.Kind == TCond::ikAnd ? " & " : " | ") : "") + Parts[I];
+      return Out + ")";
+    }
+  }
+  return std::string();
+}
+
+std::string QelIndexToLucene(const TQelIndexCondition& C) {
+  switch (C.Kind) {
+    case TCond::ikAll: return std::string();
+    case TCond::ikText: {
+      const std::vector<std::string> T = Tokens(C.Text);
+      if (T.empty()) return std::string();
+      if (T.size() == 1) return "*" + T[0] + "*";
+      std::string Out = "\"";
+      for (std::size_t I = 0; I < T.size(); ++I) Out += (I ? " " : "") + T[I];
+      return Out + "\"";
+    }
+    case TCond::ikAnd:
+    case TCond::ikOr: {
+      std::vector<std::string> Parts;
+      for (const TCond& P : C.Parts) {
+        std::string S = QelIndexToLucene(P);
+        if (S.empty() && C.Kind == TCond::ikOr) return std::string();
+        if (!S.empty()) Parts.push_back(S);
+      }
+      if (Parts.empty()) return std::string();
+      if (Parts.size() == 1) return Parts[0];
+      std::string Out = "(";
+      for (std::size_t I = 0; I < Parts.size(); ++I) Out += (I ? (C.Kind == TCond::ikAnd ? " AND " : " OR ") : "") + Parts[I];
+      return Out + ")";
+    }
+  }
+  return std::string();
+}

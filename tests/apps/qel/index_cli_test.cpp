@@ -1,0 +1,189 @@
+// qel index build|update|status and grep --index as a user runs them: the output of an
+// indexed grep is byte for byte the scan's, with criteria and JSON, before and after
+// the tree changes; bad indexes and gone trees give one line and exit 2 with nothing
+// on standard output; compile --to prints the candidate query.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TResult {
+  int Code = -1;
+  std::string Out, Err;
+};
+
+std::string Slurp(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+}
+
+class QelIndexTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string Pattern = (fs::temp_directory_path() / "qelhx-indexcli-XXXXXX").string();
+    Dir = mkdtemp(Pattern.data());
+    Db = Dir + "/idx.sqlite";
+  }
+  void TearDown() override {
+    std::error_code Ignored;
+    fs::remove_all(Dir, Ignored);
+  }
+  // Runs qel in Dir with Args; the default index location is inside Dir too.
+  TResult Qel(const std::vector<std::string>& Args) {
+    const std::string Out = Dir + "/.out", Err = Dir + "/.err";
+    const pid_t Child = fork();
+    if (Child == 0) {
+      const int O = open(Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      const int E = open(Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      const int I = open("/dev/null", O_RDONLY);
+      if (O < 0 || E < 0 || I < 0 || chdir(Dir.c_str()) != 0) _exit(99);
+      dup2(I, 0);
+      dup2(O, 1);
+      dup2(E, 2);
+      setenv("XDG_DATA_HOME", (Dir + "/.data").c_str(), 1);
+      std::vector<char*> Argv;
+      Argv.push_back(const_cast<char*>(QEL_BINARY));
+      for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
+      Argv.push_back(nullptr);
+      execv(QEL_BINARY, Argv.data());
+      _exit(98);
+    }
+    int Status = 0;
+    waitpid(Child, &Status, 0);
+    TResult R;
+    R.Code = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+    R.Out = Slurp(Out);
+    R.Err = Slurp(Err);
+    return R;
+  }
+  void Write(const std::string& Rel, const std::string& Content) {
+    fs::create_directories(fs::path(Dir + "/" + Rel).parent_path());
+    std::ofstream(Dir + "/" + Rel, std::ios::binary) << Content;
+  }
+  // An error as the user sees it: exit 2, one line naming it, nothing else.
+  void ExpectRefused(const TResult& R, const std::string& Part) {
+    EXPECT_EQ(R.Code, 2) << R.Err;
+    EXPECT_EQ(R.Out, "");
+    EXPECT_EQ(std::count(R.Err.begin(), R.Err.end(), '\n'), 1) << R.Err;
+    EXPECT_NE(R.Err.find(Part), std::string::npos) << R.Err;
+  }
+  void Tree() {
+    Write("tree/a/fox.txt", "The quick brown fox jumps over the lazy dog.");
+    Write("tree/a/hound.md", "A hound and a fox, side by side.");
+    Write("tree/b/cat.txt", "A cat sat on the mat; no canines here.");
+    Write("tree/b/c/deep.txt", "deep down a FOX sleeps near the hound");
+    Write("tree/bin.dat", std::string("fox\0binary", 10));
+    Write("tree/empty.txt", "");
+  }
+  std::string Dir, Db;
+};
+
+const std::vector<std::vector<std::string>> kGreps = {
+    {"fox"},
+    {"fox AND hound"},
+    {"fox NEAR hound", "--near", "30"},
+    {"fox AND NOT hound"},
+    {"--whole-words", "fox"},
+    {"--match-case", "FOX"},
+    {"-m", "*.txt", "fox OR cat"},
+    {"--min-size", "40", "fox"},
+    {"--json", "f?x"},
+    {"--no-recurse", "fox"},
+    {"ox"},
+};
+
+TEST_F(QelIndexTest, IndexedGrepPrintsWhatTheScanPrints) {
+  Tree();
+  const TResult Built = Qel({"index", "build", "tree", "--db", Db});
+  ASSERT_EQ(Built.Code, 0) << Built.Err;
+  EXPECT_NE(Built.Out.find("indexed 6 files"), std::string::npos) << Built.Out;
+  auto Check = [&](const std::string& Stage) {
+    for (const std::vector<std::string>& Args : kGreps) {
+      for (const std::string& Where : {std::string("tree"), std::string("tree/b"), std::string("./tree/")}) {
+        std::vector<std::string> Scan = {"grep"};
+        Scan.insert(Scan.end(), Args.begin(), Args.end());
+        Scan.push_back(Where);
+        std::vector<std::string> Indexed = Scan;
+        Indexed.insert(Indexed.begin() + 1, {"--index", Db});
+        const TResult Want = Qel(Scan), Got = Qel(Indexed);
+        EXPECT_EQ(Got.Out, Want.Out) << Stage << " " << Args[0] << " in " << Where;
+        EXPECT_EQ(Got.Code, Want.Code) << Stage << " " << Args[0] << " " << Got.Err;
+      }
+    }
+  };
+  Check("fresh");
+  // Changed, added and removed without an update.
+  Write("tree/b/cat.txt", "A cat and a fox sat on the mat.");
+  Write("tree/new/late.txt", "a late fox and a late hound");
+  fs::remove(Dir + "/tree/a/fox.txt");
+  Check("stale");
+  const TResult Status = Qel({"index", "status", "--db", Db, "--json"});
+  ASSERT_EQ(Status.Code, 0) << Status.Err;
+  EXPECT_NE(Status.Out.find("\"changed\":1,\"added\":1,\"deleted\":1"), std::string::npos) << Status.Out;
+  const TResult Updated = Qel({"index", "update", "--db", Db});
+  ASSERT_EQ(Updated.Code, 0) << Updated.Err;
+  EXPECT_EQ(Updated.Out, "1 changed, 1 added, 1 deleted, 4 unchanged in " + Db + "\n");
+  Check("updated");
+  // Without a folder: every indexed folder, named as the index holds it.
+  const std::string Root = fs::canonical(Dir + "/tree").string();
+  EXPECT_EQ(Qel({"grep", "--index", Db, "fox"}).Out, Qel({"grep", "fox", Root}).Out);
+  // Without the walk the same files are found once the index is current.
+  const TResult Trusted = Qel({"grep", "--index", Db, "--no-refresh", "fox", "tree"});
+  std::vector<std::string> A, B;
+  for (std::size_t I = 0, J; (J = Trusted.Out.find('\n', I)) != std::string::npos; I = J + 1)
+    A.push_back(Trusted.Out.substr(I, J - I));
+  const TResult Scan = Qel({"grep", "fox", "tree"});
+  for (std::size_t I = 0, J; (J = Scan.Out.find('\n', I)) != std::string::npos; I = J + 1)
+    B.push_back(Scan.Out.substr(I, J - I));
+  std::sort(A.begin(), A.end());
+  std::sort(B.begin(), B.end());
+  EXPECT_EQ(A, B);
+}
+
+TEST_F(QelIndexTest, DefaultLocationAndCompileTo) {
+  Tree();
+  ASSERT_EQ(Qel({"index", "build", "tree"}).Code, 0);
+  EXPECT_TRUE(fs::exists(Dir + "/.data/qel/index.sqlite"));
+  EXPECT_EQ(Qel({"index", "status", "--quick"}).Code, 0);
+  const TResult Fts = Qel({"compile", "--to", "fts5", "(fox OR hound) AND NOT cat AND ab"});
+  EXPECT_EQ(Fts.Out, "(\"FOX\" OR \"HOUND\")\n");
+  const TResult Pg = Qel({"compile", "--to", "postgres", "fox AND hound"});
+  EXPECT_EQ(Pg.Out, "{\"where\":\"(search LIKE $1 AND search LIKE $2)\",\"params\":[\"%FOX%\",\"%HOUND%\"]}\n");
+  ExpectRefused(Qel({"compile", "--to", "bing", "fox"}), "unknown engine");
+}
+
+TEST_F(QelIndexTest, BadIndexesAndGoneTreesAreRefused) {
+  Tree();
+  ASSERT_EQ(Qel({"index", "build", "tree", "--db", Db}).Code, 0);
+  Write("notes.txt", "not an index, just notes that must survive");
+  ExpectRefused(Qel({"grep", "--index", "notes.txt", "fox", "tree"}), "not a qel index");
+  ExpectRefused(Qel({"index", "build", "tree", "--db", "notes.txt"}), "not replaced");
+  EXPECT_EQ(Slurp(Dir + "/notes.txt"), "not an index, just notes that must survive");
+  ExpectRefused(Qel({"grep", "--index", "missing.sqlite", "fox"}), "no index");
+  ExpectRefused(Qel({"grep", "--no-refresh", "fox", "tree"}), "needs --index");
+  ExpectRefused(Qel({"index", "status", "--db", "missing.sqlite"}), "no index");
+  Write("elsewhere/x.txt", "fox");
+  ExpectRefused(Qel({"grep", "--index", Db, "fox", "elsewhere"}), "not inside the indexed folders");
+  ExpectRefused(Qel({"grep", "--index", Db, "--no-refresh", "--modified-after", "2020-01-01", "fox", "tree"}),
+                "need the walk");
+  fs::rename(Dir + "/tree", Dir + "/moved");
+  ExpectRefused(Qel({"grep", "--index", Db, "fox"}), "no longer exists");
+  ExpectRefused(Qel({"grep", "--index", Db, "--no-refresh", "fox"}), "no longer exists");
+  ExpectRefused(Qel({"index", "update", "--db", Db}), "no longer exists");
+  const TResult Status = Qel({"index", "status", "--db", Db});
+  EXPECT_EQ(Status.Code, 0);
+  EXPECT_NE(Status.Out.find("missing: "), std::string::npos) << Status.Out;
+}
+
+}  // namespace

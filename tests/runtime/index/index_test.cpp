@@ -1,0 +1,563 @@
+// The index against the scan: on random trees and random expressions, under both code
+// pages and every option, an indexed search finds exactly the scan's hits in the
+// scan's order, also after files are changed, added and removed without an update;
+// update brings the index back; damaged, foreign and stale indexes are refused; an
+// interrupted build or update leaves the last index as it was.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sqlite3.h>
+#include "support/code_page_scope.h"
+#include "index/Qelsearchindex.h"
+#include "rtl/TypInfo.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScratchDir {
+public:
+  ScratchDir() {
+    std::string Pattern = (fs::temp_directory_path() / "qelhx-index-XXXXXX").string();
+    Path = mkdtemp(Pattern.data());
+  }
+  ~ScratchDir() {
+    std::error_code Ignored;
+    fs::remove_all(Path, Ignored);
+  }
+  std::string Path;
+};
+
+void Write(const std::string& Path, const std::string& Bytes) {
+  fs::create_directories(fs::path(Path).parent_path());
+  std::ofstream(Path, std::ios::binary) << Bytes;
+}
+
+// Words of the random texts: case variants, letters beyond ASCII in both code pages'
+// encodings, words inside words, short words, separators.
+const std::vector<std::string> kUtf8Words = {
+    "fox", "Fox", "FOX", "foxes", "hound", "houndstooth", "cat", "ox", "a", "quick", "Quick", "brown",
+    "dog", "house", "dog-house", "doghouse", "été", "ÉTÉ", "Straße", "STRASSE", "naïve", "NAÏVE",
+    "ſun", "sun", "SUN", "the", "zebra_crossing", "x1y2", "abc", "abcd", "bcd", "100%"};
+const std::vector<std::string> kLatinWords = {
+    "fox", "Fox", "FOX", "foxes", "hound", "cat", "ox", "a", "quick", "brown", "dog", "house",
+    "dog-house", "\xE9t\xE9", "\xC9T\xC9", "na\xEFve", "NA\xCFVE", "\xFF" "cafe", "\x9F" "CAFE", "the", "abc",
+    "bcd", "abcd"};
+const char* const kSeparators[] = {" ", " ", " ", "\n", ", ", ". ", "\t", "-", ""};
+
+std::string RandomText(std::mt19937& Rng, const std::vector<std::string>& Words) {
+  std::string T;
+  const int N = int(Rng() % 40);
+  for (int I = 0; I < N; ++I) {
+    T += Words[Rng() % Words.size()];
+    T += kSeparators[Rng() % (sizeof kSeparators / sizeof *kSeparators)];
+  }
+  if (Rng() % 12 == 0) T += std::string("\0bin", 4);  // a binary file
+  return T;
+}
+
+std::string RandomAtom(std::mt19937& Rng, const std::vector<std::string>& Words) {
+  switch (Rng() % 8) {
+    case 0: return "\"quick brown\"";
+    case 1: return "h?und*";
+    case 2: return "*ouse";
+    case 3: return "do*";
+    default: {
+      const std::string& W = Words[Rng() % Words.size()];
+      // Words with a separator inside are quoted; the others stand alone.
+      return W.find_first_of("-%_") != std::string::npos ? "\"" + W + "\"" : W;
+    }
+  }
+}
+
+std::string RandomExpression(std::mt19937& Rng, const std::vector<std::string>& Words, int Depth = 0) {
+  if (Depth > 2 || Rng() % 3 == 0) return RandomAtom(Rng, Words);
+  const std::string L = RandomExpression(Rng, Words, Depth + 1);
+  const std::string R = RandomExpression(Rng, Words, Depth + 1);
+  switch (Rng() % 6) {
+    case 0: return "(" + L + " AND " + R + ")";
+    case 1: return "(" + L + " OR " + R + ")";
+    case 2: return "(" + L + " NEAR " + R + ")";
+    case 3: return "(" + L + " AND NOT " + R + ")";
+    case 4: return "NOT " + L;
+    default: return "(" + L + " - " + R + ")";
+  }
+}
+
+struct TOptions {
+  bool MatchCase = false, WholeWords = false;
+  Integer Near = 50;
+};
+
+void Configure(TQelSearchFileGrep& Grep, const std::string& Dirs, const std::string& Expression,
+               const TOptions& O) {
+  Grep.SetDirs(Dirs);
+  Grep.SetFileMasks("*");
+  Grep.SetFollowLinks(false);
+  Grep.SetThreadedSearch(false);
+  Grep.SetInternalFoundList(false);
+  Grep.SearchOptions()->SetMatchCase(O.MatchCase);
+  Grep.SearchOptions()->SetWholeWordsOnly(O.WholeWords);
+  Grep.SearchOptions()->SetNearestLength(O.Near);
+  Grep.SetSearchString(Expression);
+}
+
+// The hits in the order raised, and the end events.
+struct THits {
+  std::vector<std::string> Paths;
+  std::vector<std::string> Ends;
+};
+
+THits Scan(const std::string& Dirs, const std::string& Expression, const TOptions& O) {
+  TQelSearchFileGrep Grep(nullptr);
+  Configure(Grep, Dirs, Expression, O);
+  THits H;
+  Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord R) {
+    H.Paths.push_back(R->Dir + R->FileName);
+  });
+  Grep.OnFinished = TNotifyEvent(nullptr, [&](TObject*) { H.Ends.push_back("finished"); });
+  Grep.OnEnd = TNotifyEvent(nullptr, [&](TObject*) { H.Ends.push_back("end"); });
+  Grep.Execute();
+  return H;
+}
+
+THits Indexed(TQelSearchIndex& Index, const std::string& Dirs, const std::string& Expression,
+              const TOptions& O, bool Refresh) {
+  TQelSearchFileGrep Grep(nullptr);
+  Configure(Grep, Dirs, Expression, O);
+  THits H;
+  Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord R) {
+    H.Paths.push_back(R->Dir + R->FileName);
+  });
+  Grep.OnFinished = TNotifyEvent(nullptr, [&](TObject*) { H.Ends.push_back("finished"); });
+  Grep.OnEnd = TNotifyEvent(nullptr, [&](TObject*) { H.Ends.push_back("end"); });
+  QelIndexedGrep(Grep, Index, Refresh, 3);
+  return H;
+}
+
+void RandomTree(std::mt19937& Rng, const std::string& Root, const std::vector<std::string>& Words,
+                int Files) {
+  const char* const Folders[] = {"", "a/", "a/b/", "c/", "c/d/e/"};
+  for (int I = 0; I < Files; ++I)
+    Write(Root + "/" + Folders[Rng() % 5] + "f" + std::to_string(I) + ".txt", RandomText(Rng, Words));
+}
+
+// Every file of the tree, relative to Root.
+std::vector<std::string> TreeFiles(const std::string& Root) {
+  std::vector<std::string> Out;
+  for (const auto& E : fs::recursive_directory_iterator(Root))
+    if (E.is_regular_file()) Out.push_back(E.path().string());
+  std::sort(Out.begin(), Out.end());
+  return Out;
+}
+
+void Compare(TQelSearchIndex& Index, const std::string& Root, std::mt19937& Rng,
+             const std::vector<std::string>& Words, int Expressions, bool NoRefreshToo,
+             const std::string& Stage) {
+  const TOptions Variants[] = {{false, false, 50}, {true, false, 50}, {false, true, 50}, {true, true, 8}};
+  for (int E = 0; E < Expressions; ++E) {
+    const std::string Expression = RandomExpression(Rng, Words);
+    {
+      TQelRefine Probe(nullptr);
+      if (!Probe.ParseTemplate(Expression)) continue;
+    }
+    for (const TOptions& O : Variants) {
+      const THits Want = Scan(Root, Expression, O);
+      const THits Got = Indexed(Index, Root, Expression, O, true);
+      ASSERT_EQ(Got.Paths, Want.Paths) << Stage << ": " << Expression << " case " << O.MatchCase
+                                       << " whole " << O.WholeWords;
+      ASSERT_EQ(Got.Ends, Want.Ends);
+      if (NoRefreshToo) {
+        const THits Trusted = Indexed(Index, Root, Expression, O, false);
+        // Without the walk the order is the one the index was made in; the set is the same.
+        ASSERT_EQ(std::set<std::string>(Trusted.Paths.begin(), Trusted.Paths.end()),
+                  std::set<std::string>(Want.Paths.begin(), Want.Paths.end()))
+            << Stage << " (no refresh): " << Expression;
+      }
+    }
+  }
+}
+
+void EqualityOnRandomTrees(TAnsiCodePage CodePage, const std::vector<std::string>& Words, unsigned Seed) {
+  CodePageScope Scope(CodePage);
+  ScratchDir Dir;
+  const std::string Root = Dir.Path + "/tree", Db = Dir.Path + "/index.db";
+  std::mt19937 Rng(Seed);
+  RandomTree(Rng, Root, Words, 70);
+  TQelSearchIndex::Build(Db, {Root}, TQelIndexBuildOptions{});
+  {
+    TQelSearchIndex Index(Db);
+    Compare(Index, Root, Rng, Words, 40, true, "fresh");
+  }
+  // Changed (same size too), added and removed, without an update.
+  std::vector<std::string> Files = TreeFiles(Root);
+  for (std::size_t I = 0; I < Files.size(); I += 4) {
+    std::string Text = RandomText(Rng, Words);
+    Write(Files[I], Text);
+  }
+  for (std::size_t I = 1; I < Files.size(); I += 9) fs::remove(Files[I]);
+  RandomTree(Rng, Root + "/new", Words, 12);
+  {
+    TQelSearchIndex Index(Db);
+    const TQelIndexStatus St = Index.Status(true);
+    EXPECT_GT(St.Changed, 0);
+    EXPECT_EQ(St.Added, 12);
+    EXPECT_GT(St.Deleted, 0);
+    Compare(Index, Root, Rng, Words, 40, false, "stale");
+    const TQelIndexUpdateResult R = Index.Update(TQelIndexBuildOptions{});
+    EXPECT_EQ(R.Added, 12);
+    EXPECT_EQ(R.Deleted, St.Deleted);
+    const TQelIndexStatus After = Index.Status(true);
+    EXPECT_EQ(After.Changed + After.Added + After.Deleted, 0);
+    Compare(Index, Root, Rng, Words, 30, true, "updated");
+    // A sub-folder limits the search to the files under it.
+    Compare(Index, Root + "/a", Rng, Words, 10, true, "sub-folder");
+  }
+}
+
+TEST(SearchIndex, EqualsTheScanOnRandomTreesUtf8) { EqualityOnRandomTrees(cpUtf8, kUtf8Words, 1); }
+TEST(SearchIndex, EqualsTheScanOnRandomTrees1252) { EqualityOnRandomTrees(cpWindows1252, kLatinWords, 2); }
+
+// A file rewritten with the same size and modification time is still seen as changed
+// (its status change time moved), and a binary file is always tested.
+TEST(SearchIndex, SameSizeRewriteAndBinaryFiles) {
+  CodePageScope Scope(cpUtf8);
+  ScratchDir Dir;
+  const std::string Root = Dir.Path + "/t", Db = Dir.Path + "/i.db";
+  Write(Root + "/one.txt", "alpha beta");
+  Write(Root + "/bin.dat", std::string("gamma\0delta", 11));
+  TQelSearchIndex::Build(Db, {Root}, TQelIndexBuildOptions{});
+  struct stat Before;
+  ASSERT_EQ(::stat((Root + "/one.txt").c_str(), &Before), 0);
+  Write(Root + "/one.txt", "alpha gamm");
+  const struct timespec Times[2] = {Before.st_atim, Before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (Root + "/one.txt").c_str(), Times, 0), 0);
+  TQelSearchIndex Index(Db);
+  std::vector<std::string> Hits = Indexed(Index, Root, "gamm", {}, true).Paths;
+  std::sort(Hits.begin(), Hits.end());
+  EXPECT_EQ(Hits, (std::vector<std::string>{Root + "/bin.dat", Root + "/one.txt"}));
+  EXPECT_EQ(Indexed(Index, Root, "delta", {}, false).Paths, (std::vector<std::string>{Root + "/bin.dat"}));
+}
+
+// The component's IndexFile: Execute goes through the index with the same hits, end
+// events, folders entered and found list; it is published (streamed with the rest).
+TEST(SearchIndex, ComponentPropertyIndexFile) {
+  CodePageScope Scope(cpUtf8);
+  ScratchDir Dir;
+  const std::string Root = Dir.Path + "/tree", Db = Dir.Path + "/i.db";
+  std::mt19937 Rng(11);
+  RandomTree(Rng, Root, kUtf8Words, 40);
+  TQelSearchIndex::Build(Db, {Root}, TQelIndexBuildOptions{});
+  Write(Root + "/c/late.txt", "a late fox");  // not in the index
+  struct TRun {
+    std::vector<std::string> Found, Dirs, Ends, List;
+  };
+  auto Run = [&](const std::string& IndexFile, const std::string& Expression) {
+    TQelSearchFileGrep Grep(nullptr);
+    Configure(Grep, Root, Expression, {});
+    Grep.SetInternalFoundList(true);
+    Grep.SetWorkers(3);
+    Grep.SetIndexFile(IndexFile);
+    TRun R;
+    Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord F) { R.Found.push_back(F->Dir + F->FileName); });
+    Grep.OnDirChange = TQelHxOnFileChangeEvent(nullptr, [&](TObject*, const AnsiString& D) { R.Dirs.push_back(D); });
+    Grep.OnFinished = TNotifyEvent(nullptr, [&](TObject*) { R.Ends.push_back("finished"); });
+    Grep.OnEnd = TNotifyEvent(nullptr, [&](TObject*) { R.Ends.push_back("end"); });
+    Grep.Execute();
+    for (Integer I = 0; I < Grep.FoundList()->Count(); ++I) R.List.push_back(Grep.FoundList()->Get(I));
+    return R;
+  };
+  for (const char* Expression : {"fox", "quick AND NOT brown", "h?und* OR cat", "dog NEAR house"}) {
+    const TRun Want = Run("", Expression), Got = Run(Db, Expression);
+    EXPECT_EQ(Got.Found, Want.Found) << Expression;
+    EXPECT_EQ(Got.List, Want.List) << Expression;
+    EXPECT_EQ(Got.Dirs, Want.Dirs) << Expression;
+    EXPECT_EQ(Got.Ends, Want.Ends) << Expression;
+  }
+  TQelSearchFileGrep Grep(nullptr);
+  const TPropInfo* Prop = GetPropInfo(&Grep, "IndexFile");
+  ASSERT_NE(Prop, nullptr);
+  SetStrProp(&Grep, Prop, Db);
+  EXPECT_EQ(Grep.IndexFile(), Db);
+  // An index that cannot be used leaves Execute with the error, not with a hit list.
+  Grep.SetDirs(Root);
+  Grep.SetThreadedSearch(false);
+  Grep.SetSearchString("fox");
+  Grep.SetIndexFile(Dir.Path + "/none.db");
+  bool Found = false;
+  Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord) { Found = true; });
+  EXPECT_THROW(Grep.Execute(), EQelIndexError);
+  EXPECT_FALSE(Found);
+}
+
+std::string ErrorOf(const std::function<void()>& Body) {
+  try {
+    Body();
+  } catch (const EQelIndexError& E) {
+    return E.what();
+  }
+  return "no error";
+}
+
+TEST(SearchIndex, RefusesWhatIsNotAGoodIndex) {
+  ScratchDir Dir;
+  const std::string Root = Dir.Path + "/t", Db = Dir.Path + "/i.db";
+  Write(Root + "/one.txt", "alpha beta");
+  TQelSearchIndex::Build(Db, {Root}, TQelIndexBuildOptions{});
+  EXPECT_NE(ErrorOf([&] { TQelSearchIndex I(Dir.Path + "/none.db"); }).find("no index"), std::string::npos);
+  Write(Dir.Path + "/text.db", "just some text, not a database at all.............................");
+  EXPECT_NE(ErrorOf([&] { TQelSearchIndex I(Dir.Path + "/text.db"); }).find("not a qel index"), std::string::npos);
+  // A damaged copy: the header survives, the pages do not.
+  {
+    std::string Bytes;
+    {
+      std::ifstream In(Db, std::ios::binary);
+      Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+    }
+    for (std::size_t I = 100; I < Bytes.size(); I += 7) Bytes[I] = char(I * 31);
+    Write(Dir.Path + "/damaged.db", Bytes);
+    const std::string Damaged = ErrorOf([&] {
+      TQelSearchIndex I(Dir.Path + "/damaged.db");
+      I.Entries();
+      I.Candidates(TQelIndexCondition{});
+    });
+    EXPECT_NE(Damaged, "no error");
+  }
+  // Another SQLite database, and an index of another format version.
+  auto Sql = [](const std::string& File, const char* Statement) {
+    sqlite3* Db = nullptr;
+    ASSERT_EQ(sqlite3_open(File.c_str(), &Db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(Db, Statement, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(Db);
+  };
+  Sql(Dir.Path + "/other.db", "CREATE TABLE t(x); INSERT INTO t VALUES(1);");
+  EXPECT_NE(ErrorOf([&] { TQelSearchIndex I(Dir.Path + "/other.db"); }).find("not a qel index"), std::string::npos);
+  fs::copy_file(Db, Dir.Path + "/v2.db");
+  Sql(Dir.Path + "/v2.db", "UPDATE meta SET value = '2' WHERE key = 'format'");
+  EXPECT_NE(ErrorOf([&] { TQelSearchIndex I(Dir.Path + "/v2.db"); }).find("format 2"), std::string::npos);
+  // A build does not replace a file that is not an index.
+  EXPECT_NE(ErrorOf([&] { TQelSearchIndex::Build(Dir.Path + "/text.db", {Root}, {}); }).find("not replaced"),
+            std::string::npos);
+  // The tree moved: the search refuses rather than report nothing.
+  fs::rename(Root, Dir.Path + "/moved");
+  TQelSearchIndex Index(Db);
+  EXPECT_NE(ErrorOf([&] { Indexed(Index, "", "alpha", {}, true); }).find("no longer exists"), std::string::npos);
+  EXPECT_NE(ErrorOf([&] { Indexed(Index, "", "alpha", {}, false); }).find("no longer exists"), std::string::npos);
+  EXPECT_NE(ErrorOf([&] { Index.Update({}); }).find("no longer exists"), std::string::npos);
+  EXPECT_NE(ErrorOf([&] { Indexed(Index, Dir.Path + "/moved", "alpha", {}, true); }).find("no longer exists"),
+            std::string::npos);
+}
+
+TEST(SearchIndex, InterruptedBuildAndUpdateKeepTheLastIndex) {
+  CodePageScope Scope(cpUtf8);
+  ScratchDir Dir;
+  const std::string Root = Dir.Path + "/t", Db = Dir.Path + "/i.db";
+  for (int I = 0; I < 50; ++I) Write(Root + "/f" + std::to_string(I), "alpha " + std::to_string(I));
+  TQelSearchIndex::Build(Db, {Root}, TQelIndexBuildOptions{});
+  for (int I = 50; I < 80; ++I) Write(Root + "/f" + std::to_string(I), "alpha beta");
+  int Calls = 0;
+  const auto After10 = [&] { return ++Calls > 10; };
+  TQelIndexBuildOptions Slow;
+  Slow.Jobs = 1;
+  EXPECT_NE(ErrorOf([&] { TQelSearchIndex::Build(Db, {Root}, Slow, After10); }).find("interrupted"),
+            std::string::npos);
+  {
+    TQelSearchIndex Index(Db);
+    EXPECT_EQ(Index.Status(false).Files, 50);
+    Calls = 0;
+    EXPECT_NE(ErrorOf([&] { Index.Update(Slow, After10); }).find("interrupted"), std::string::npos);
+    EXPECT_EQ(Index.Status(false).Files, 50);
+    EXPECT_EQ(Index.Status(true).Added, 30);
+    EXPECT_EQ(Indexed(Index, Root, "beta", {}, false).Paths.size(), 0u);
+    EXPECT_EQ(Index.Update({}).Added, 30);
+    EXPECT_EQ(Indexed(Index, Root, "beta", {}, false).Paths.size(), 30u);
+  }
+  // Nothing is left beside the index.
+  std::vector<std::string> Left;
+  for (const auto& E : fs::directory_iterator(Dir.Path)) Left.push_back(E.path().filename().string());
+  std::sort(Left.begin(), Left.end());
+  EXPECT_EQ(Left, (std::vector<std::string>{"i.db", "t"}));
+}
+
+}  // namespace
+
+// ---- PostgreSQL ------------------------------------------------------------------------
+
+namespace {
+
+std::string Output(const std::string& Command) {
+  std::string Out;
+  if (FILE* P = popen(Command.c_str(), "r")) {
+    char Buffer[512];
+    for (std::size_t N; (N = std::fread(Buffer, 1, sizeof Buffer, P)) > 0;) Out.append(Buffer, N);
+    pclose(P);
+  }
+  while (!Out.empty() && (Out.back() == '\n' || Out.back() == ' ')) Out.pop_back();
+  return Out;
+}
+
+// The server's programs: where pg_config says, else the Debian layout; not PATH.
+std::string ServerBinDir() {
+  std::vector<std::string> Dirs = {Output("pg_config --bindir 2>/dev/null")};
+  std::error_code Ignored;
+  if (fs::is_directory("/usr/lib/postgresql", Ignored))
+    for (const auto& E : fs::directory_iterator("/usr/lib/postgresql", Ignored)) Dirs.push_back(E.path() / "bin");
+  for (const std::string& D : Dirs)
+    if (!D.empty() && ::access((D + "/initdb").c_str(), X_OK) == 0 && ::access((D + "/pg_ctl").c_str(), X_OK) == 0)
+      return D;
+  return std::string();
+}
+
+// Runs a server program as the owner of the scratch folder: the server refuses to run
+// as the superuser, so a superuser drops to nobody for it.
+int RunAsOwner(const std::vector<std::string>& Args, const std::string& Log) {
+  const pid_t Child = fork();
+  if (Child == 0) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                           setresuid(65534, 65534, 65534) != 0))
+      _exit(77);
+    const int L = ::open(Log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+    if (L >= 0) {
+      dup2(L, 1);
+      dup2(L, 2);
+    }
+    if (chdir(fs::path(Log).parent_path().c_str()) != 0) _exit(97);
+    std::vector<char*> Argv;
+    for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
+    Argv.push_back(nullptr);
+    execv(Argv[0], Argv.data());
+    _exit(98);
+  }
+  int Status = 0;
+  waitpid(Child, &Status, 0);
+  return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
+// One server for the suite, on a Unix socket in its own scratch folder (no TCP port),
+// so that concurrent runs never meet.
+class PostgresIndex : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    BinDir = ServerBinDir();
+    if (BinDir.empty()) return;
+    std::string Pattern = (fs::temp_directory_path() / "qelhx-pg-XXXXXX").string();
+    Home = mkdtemp(Pattern.data());
+    if (geteuid() == 0 && ::chown(Home.c_str(), 65534, 65534) != 0) return;
+    const std::string Log = Home + "/server.log";
+    if (RunAsOwner({BinDir + "/initdb", "-D", Home + "/data", "-U", "qel", "--auth=trust", "-E", "UTF8",
+                    "--no-locale", "--no-sync"},
+                   Log) != 0) {
+      Failure = "initdb failed: " + Output("tail -5 " + Log);
+      return;
+    }
+    if (RunAsOwner({BinDir + "/pg_ctl", "-D", Home + "/data", "-l", Log, "-w", "-o",
+                    "-k " + Home + " -c listen_addresses= -c fsync=off", "start"},
+                   Log) != 0) {
+      Failure = "pg_ctl start failed: " + Output("tail -5 " + Log);
+      return;
+    }
+    Started = true;
+    ConnInfo = "host=" + Home + " user=qel dbname=postgres";
+  }
+  static void TearDownTestSuite() {
+    if (Started) RunAsOwner({BinDir + "/pg_ctl", "-D", Home + "/data", "-m", "immediate", "stop"}, "/dev/null");
+    std::error_code Ignored;
+    if (!Home.empty()) fs::remove_all(Home, Ignored);
+  }
+  void SetUp() override {
+    if (BinDir.empty()) GTEST_SKIP() << "PostgreSQL is not installed (no initdb and pg_ctl): skipped";
+    ASSERT_TRUE(Started) << "the PostgreSQL server did not start: " << Failure;
+  }
+  static THits Search(const std::string& Dirs, const std::string& Expression, const TOptions& O) {
+    TQelPgIndex Index(ConnInfo);
+    TQelSearchFileGrep Grep(nullptr);
+    Configure(Grep, Dirs, Expression, O);
+    THits H;
+    Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord R) {
+      H.Paths.push_back(R->Dir + R->FileName);
+    });
+    Grep.OnFinished = TNotifyEvent(nullptr, [&](TObject*) { H.Ends.push_back("finished"); });
+    Grep.OnEnd = TNotifyEvent(nullptr, [&](TObject*) { H.Ends.push_back("end"); });
+    QelPgGrep(Grep, Index);
+    return H;
+  }
+  static inline std::string BinDir, Home, ConnInfo, Failure;
+  static inline bool Started = false;
+};
+
+TEST_F(PostgresIndex, EqualsTheScanAndFollowsUpdates) {
+  CodePageScope Scope(cpUtf8);
+  ScratchDir Dir;
+  const std::string Root = Dir.Path + "/tree";
+  std::mt19937 Rng(7);
+  RandomTree(Rng, Root, kUtf8Words, 50);
+  TQelPgIndex::Build(ConnInfo, {Root}, TQelIndexBuildOptions{});
+  const TOptions Variants[] = {{false, false, 50}, {true, false, 50}, {false, true, 50}, {true, true, 8}};
+  auto Compare = [&](const std::string& Stage, int Count) {
+    for (int E = 0; E < Count; ++E) {
+      const std::string Expression = RandomExpression(Rng, kUtf8Words);
+      TQelRefine Probe(nullptr);
+      if (!Probe.ParseTemplate(Expression)) continue;
+      for (const TOptions& O : Variants) {
+        const THits Want = Scan(Root, Expression, O), Got = Search(Root, Expression, O);
+        ASSERT_EQ(Got.Paths, Want.Paths) << Stage << ": " << Expression;
+        ASSERT_EQ(Got.Ends, Want.Ends);
+      }
+    }
+  };
+  Compare("fresh", 25);
+  // The database is the archive: what changed on disk is seen once it is updated.
+  Write(Root + "/a/planted.txt", "a planted zebra_crossing");
+  EXPECT_TRUE(Search(Root, "zebra_crossing AND planted", {}).Paths.empty());
+  std::vector<std::string> Files = TreeFiles(Root);
+  for (std::size_t I = 0; I < Files.size(); I += 5) Write(Files[I], RandomText(Rng, kUtf8Words));
+  for (std::size_t I = 2; I < Files.size(); I += 11) fs::remove(Files[I]);
+  TQelPgIndex Index(ConnInfo);
+  const TQelIndexUpdateResult R = Index.Update(TQelIndexBuildOptions{});
+  EXPECT_GE(R.Added, 1);
+  EXPECT_GT(R.Deleted, 0);
+  EXPECT_EQ(Search(Root, "zebra_crossing AND planted", {}).Paths,
+            std::vector<std::string>{Root + "/a/planted.txt"});
+  Compare("updated", 15);
+}
+
+TEST_F(PostgresIndex, RefusesBadServersAndKeepsTheIndexWhenInterrupted) {
+  ScratchDir Dir;
+  const std::string Root = Dir.Path + "/t";
+  for (int I = 0; I < 30; ++I) Write(Root + "/f" + std::to_string(I), "alpha " + std::to_string(I));
+  EXPECT_NE(ErrorOf([&] { TQelPgIndex I("host=" + Dir.Path + " user=qel dbname=postgres"); }).find("cannot connect"),
+            std::string::npos);
+  EXPECT_NE(ErrorOf([&] { TQelPgIndex I("host=" + Home + " user=nobody_here dbname=postgres"); }).find("cannot connect"),
+            std::string::npos);
+  TQelPgIndex::Build(ConnInfo, {Root}, TQelIndexBuildOptions{});
+  for (int I = 30; I < 45; ++I) Write(Root + "/f" + std::to_string(I), "alpha beta");
+  int Calls = 0;
+  TQelIndexBuildOptions Slow;
+  Slow.Jobs = 1;
+  EXPECT_NE(ErrorOf([&] { TQelPgIndex::Build(ConnInfo, {Root}, Slow, [&] { return ++Calls > 10; }); })
+                .find("interrupted"),
+            std::string::npos);
+  {
+    TQelPgIndex Index(ConnInfo);
+    EXPECT_EQ(Index.Status().Files, 30);
+    Calls = 0;
+    EXPECT_NE(ErrorOf([&] { Index.Update(Slow, [&] { return ++Calls > 5; }); }).find("interrupted"),
+              std::string::npos);
+    EXPECT_EQ(Index.Status().Files, 30);
+    // The connection goes on working after the rolled-back update.
+    EXPECT_EQ(Index.Update({}).Added, 15);
+    EXPECT_EQ(Index.Status().Files, 45);
+  }
+  EXPECT_EQ(Search(Root, "beta", {}).Paths.size(), 15u);
+}
+
+}  // namespace
