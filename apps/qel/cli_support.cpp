@@ -13,6 +13,27 @@
 #include "rtl/CodePage.h"
 #include "rtl/SysUtils.h"
 
+bool TProgressLine::Due(bool Force) {
+  if (!FOn) return false;
+  const auto Now = std::chrono::steady_clock::now();
+  if (!Force && Now - FLast < std::chrono::milliseconds(100)) return false;
+  FLast = Now;
+  return true;
+}
+
+void TProgressLine::Show(const std::string& Text) {
+  std::fprintf(stderr, "\r\033[K%s", Text.c_str());
+  std::fflush(stderr);
+  FShown = true;
+}
+
+void TProgressLine::Clear() {
+  if (!FShown) return;
+  std::fputs("\r\033[K", stderr);
+  std::fflush(stderr);
+  FShown = false;
+}
+
 namespace {
 
 bool AllDigits(const std::string& S, std::size_t From, std::size_t Count) {

@@ -1,6 +1,7 @@
 // Helpers shared by the qel commands: exit codes, usage errors, code pages, JSON text,
 // and the parsers of sizes, dates and attribute lists.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -31,6 +32,21 @@ void FlushOutput();
 // The same check without flushing, for a long run that writes as it goes: false once
 // a write has failed (Why then holds the reason).
 bool OutputFailed(std::string& Why);
+
+// One updating line on standard error for long work (find, grep, index build): at
+// most ten new texts a second, cleared before anything else is written there.
+class TProgressLine {
+public:
+  explicit TProgressLine(bool On) : FOn(On) {}
+  // Whether a new text is due: the line is on and 100 ms have passed (or Force).
+  bool Due(bool Force = false);
+  void Show(const std::string& Text);
+  void Clear();
+private:
+  bool FOn;
+  bool FShown = false;
+  std::chrono::steady_clock::time_point FLast{};
+};
 
 // Selects the code page named by --code-page ("utf8", "1252" and their long forms).
 void ApplyCodePage(const std::string& Name);

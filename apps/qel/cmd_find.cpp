@@ -333,29 +333,19 @@ nlohmann::ordered_json RecordToJson(const TQelHxFileRecord& R) {
 // The one updating line on standard error: directories, files examined, hits.
 class TProgress {
 public:
-  explicit TProgress(bool On) : FOn(On) {}
+  explicit TProgress(bool On) : FLine(On) {}
   long Dirs = 0, Files = 0, Hits = 0, Binary = 0;
   void Tick() {
-    if (!FOn) return;
-    const auto Now = std::chrono::steady_clock::now();
-    if (Now - FLast < std::chrono::milliseconds(100)) return;
-    FLast = Now;
-    std::fprintf(stderr, "\r\033[K%ld directories, %ld files examined, %ld hits", Dirs, Files, Hits);
-    if (Binary > 0) std::fprintf(stderr, ", %ld binary files skipped", Binary);
-    std::fflush(stderr);
-    FShown = true;
+    if (!FLine.Due()) return;
+    std::string Text = std::to_string(Dirs) + " directories, " + std::to_string(Files) +
+                       " files examined, " + std::to_string(Hits) + " hits";
+    if (Binary > 0) Text += ", " + std::to_string(Binary) + " binary files skipped";
+    FLine.Show(Text);
   }
   // Clears the line before anything else is written to the terminal.
-  void Clear() {
-    if (!FShown) return;
-    std::fputs("\r\033[K", stderr);
-    std::fflush(stderr);
-    FShown = false;
-  }
+  void Clear() { FLine.Clear(); }
 private:
-  bool FOn;
-  bool FShown = false;
-  std::chrono::steady_clock::time_point FLast{};
+  TProgressLine FLine;
 };
 
 void RunThreaded(TQelSearchFileGrep& Grep, const bool& Ended) {

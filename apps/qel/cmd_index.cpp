@@ -56,28 +56,15 @@ std::string When(std::int64_t Seconds) {
 // The updating line on standard error while files are read.
 class TIndexProgress {
 public:
-  explicit TIndexProgress(bool On) : FOn(On) {}
+  explicit TIndexProgress(bool On) : FLine(On) {}
   void Show(const TQelIndexProgress& P) {
-    if (!FOn) return;
-    const auto Now = std::chrono::steady_clock::now();
-    if (Now - FLast < std::chrono::milliseconds(100) && P.Done != P.Total) return;
-    FLast = Now;
-    std::fprintf(stderr, "\r\033[K%lld of %lld files read, %s", (long long)P.Done, (long long)P.Total,
-                 Mib(P.Bytes).c_str());
-    std::fflush(stderr);
-    FShown = true;
+    if (!FLine.Due(P.Done == P.Total)) return;
+    FLine.Show(std::to_string(P.Done) + " of " + std::to_string(P.Total) + " files read, " + Mib(P.Bytes));
   }
-  void Clear() {
-    if (!FShown) return;
-    std::fputs("\r\033[K", stderr);
-    std::fflush(stderr);
-    FShown = false;
-  }
+  void Clear() { FLine.Clear(); }
 
 private:
-  bool FOn;
-  bool FShown = false;
-  std::chrono::steady_clock::time_point FLast{};
+  TProgressLine FLine;
 };
 
 TQelIndexBuildOptions BuildOptions(const TIndexSettings& S, TIndexProgress& Progress) {
