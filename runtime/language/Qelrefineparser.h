@@ -1,5 +1,6 @@
 // The search-expression parser: parses the tokens of TQelREFINELEXLex and leaves the
 // compiled search program in its output segment (see TYQelRefineBaseParser).
+// QelHxCompile (compile.h) runs the whole pipeline; by hand it reads:
 //
 //   TYVCLStream Stream;
 //   QelHxWriteExpression(&Stream, Expression);   // the expression, LF and two NUL bytes
