@@ -134,6 +134,47 @@ TEST(RefineParser, CompilesPrograms) {
 // Each operator pair against both explicit groupings: "first" means the operators
 // read so far are grouped before the next one, "shift" that the right operand
 // becomes the next operator's left operand.
+// QelHxCompile: one run gives the program, the log and the description; upper-casing
+// follows MatchCase; the program is appended to what the segment holds and the log
+// replaces what the list held.
+TEST(RefineCompile, GivesProgramLogAndDescriptionInOneRun) {
+  struct {
+    const char* Expression;
+    bool MatchCase;
+    Integer Result;
+    const char* Program;  // after the segment's own cell
+    const char* Log;      // "" for none
+    Integer Column;       // of the description; 0 when none
+  } Rows[] = {
+      {"fox and 'red hen'", false, 0, "word \"FOX\", word \"RED HEN\", and", "", 0},
+      {"fox and 'red hen'", true, 0, "word \"fox\", word \"red hen\", and", "", 0},
+      {"fox AND", false, 1, "", "syntax error at line 2", 8},
+      {"fox\nAND\n(dog", true, 1, "", "syntax error at line 4", 5},
+      {"fox hound", true, 1, "", "syntax error at line 1", 5},
+  };
+  for (const auto& Row : Rows) {
+    SCOPED_TRACE(Row.Expression);
+    TSegment Program;
+    Program.AddCode(TCodeCell::Int(rcOr));
+    TStringList Log;
+    Log.Add("from before");
+    const TQelHxCompileResult R = QelHxCompile(Row.Expression, {Row.MatchCase}, &Program, &Log);
+    EXPECT_EQ(R.Result, Row.Result);
+    EXPECT_EQ(R.Correct(), Row.Result == 0);
+    EXPECT_EQ(Dump(Program), *Row.Program ? AnsiString("or, ") + Row.Program : AnsiString("or"));
+    EXPECT_EQ(Log.Items(), *Row.Log ? std::vector<AnsiString>{Row.Log} : std::vector<AnsiString>{});
+    EXPECT_EQ(R.Error.Failed, Row.Column != 0);
+    EXPECT_EQ(R.Error.Column, Row.Column);
+    const TQelHxSyntaxError Described = QelHxDescribeSyntaxError(Row.Expression, {Row.MatchCase});
+    EXPECT_EQ(R.Error.Message, Described.Message);
+    EXPECT_EQ(R.Error.Hint, Described.Hint);
+    // Without a program or a log to fill, the result is the same.
+    const TQelHxCompileResult Bare = QelHxCompile(Row.Expression, {Row.MatchCase}, nullptr, nullptr);
+    EXPECT_EQ(Bare.Result, R.Result);
+    EXPECT_EQ(Bare.Error.Message, R.Error.Message);
+  }
+}
+
 TEST(RefineParser, GroupsOperatorPairs) {
   const char* Ops[] = {"AND", "OR", "+", "-", "|"};
   auto GroupsFirst = [](const AnsiString& First, const AnsiString& Next) {
