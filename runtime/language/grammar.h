@@ -34,12 +34,12 @@
 //   term       : "quoted text"                                    rlQuotedText
 //              | word                                             rlWord
 //
-// In words: AND binds tighter than OR, both group from the left, and NOT takes the
-// smallest operand before either (NOT a AND b is (NOT a) AND b). '+' (AND), '-' (AND
-// NOT) and '|' (OR) take the rest of their group as their right operand, whatever
-// operators it holds, and an operator before them stops at their left operand:
-// a OR b + c AND d is a OR (b + (c AND d)). NEAR joins two terms only, so it neither
-// chains nor takes NOT or a group. The rules are numbered in the order the tables
+// In words: AND binds tighter than OR, both group from the left, and NOT binds tighter
+// than either (NOT a AND b is (NOT a) AND b). '+' (AND), '-' (AND NOT) and '|' (OR)
+// take the rest of their group as their right operand, whatever operators it holds,
+// and an operator before them stops at their left operand: a OR b + c AND d is
+// a OR (b + (c AND d)), and NOT a + b is NOT (a + b). NEAR joins two terms only, so
+// it neither chains nor takes NOT or a group. The rules keep the numbers the tables
 // have always used.
 
 enum TQelRefineRule : Integer {
