@@ -9,8 +9,6 @@
 #include <string>
 #include <unistd.h>
 #include "language/Qelbaserefine.h"
-#include "language/Qelrefinelex.h"
-#include "language/Qelrefineparser.h"
 #include "matching/Qelstrsupp.h"
 #include "matching/Qelwildcardunit.h"
 #include "rtl/CodePage.h"
@@ -168,11 +166,8 @@ void BM_CompileOrChain(benchmark::State& State) {
   AnsiString Expression;
   for (Int64 I = 0; I < State.range(0); ++I) Expression += (I ? " OR w" : "w") + std::to_string(I);
   for (auto _ : State) {
-    TYVCLStream Stream;
-    QelHxWriteExpression(&Stream, Expression);
-    TQelREFINELEXLex Lex(&Stream);
-    auto Parser = std::make_unique<TQelREFINEParser>(&Lex);
-    if (Parser->yyparse() != 0) State.SkipWithError("not compiled");
+    if (!QelHxCompile(Expression, {.MatchCase = true}, nullptr, nullptr).Correct())
+      State.SkipWithError("not compiled");
   }
   State.SetItemsProcessed(Int64(State.iterations()) * State.range(0));
 }

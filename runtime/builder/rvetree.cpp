@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include "components/Qelsearchconsts.h"
-#include "language/Qelrefinelex.h"
-#include "language/Qelrefineparser.h"
+#include "language/compile.h"
 #include "parsing/Qelyparser.h"
 #include "rtl/ResStrings.h"
 
@@ -71,16 +70,10 @@ Integer TQelRVEForm::GetUITag() const {
 // ---- Text to tree
 
 bool TQelRVEForm::BuildVE(const AnsiString& Text) {
-  bool Correct;
-  {
-    auto Stream = std::make_unique<TYVCLStream>();
-    auto Lex = std::make_unique<TQelREFINELEXLex>(Stream.get());
-    auto Parser = std::make_unique<TQelREFINEParser>(Lex.get());
-    // Words keep the case they were typed in; keywords are known in any case.
-    QelHxWriteExpression(Stream.get(), Text);
-    Correct = Parser->yyparse() == 0;
-    BuildTree(Parser->OutputSegment());
-  }  // the parser goes first, then the scanner, then the stream
+  // Words keep the case they were typed in; keywords are known in any case.
+  TSegment Program;
+  const bool Correct = QelHxCompile(Text, {.MatchCase = true}, &Program, nullptr).Correct();
+  BuildTree(&Program);
   UpdateBtn();
   return Correct;
 }

@@ -1,11 +1,9 @@
-// The refine component (unit Qelrefineunit): compiles its template with the search
-// language's scanner and parser and runs the program with a fresh executer per search.
+// The refine component (unit Qelrefineunit): compiles its template through the search
+// language's compile (QelHxCompile) and runs the program with a fresh executer per search.
 // External interface: TQelRefine. Tested by tests/runtime/components/refine_test.cpp.
 #include "components/Qelrefineunit.h"
 
-#include <memory>
-#include "language/Qelrefinelex.h"
-#include "language/Qelrefineparser.h"
+#include "language/compile.h"
 #include "matching/Qelstrsupp.h"
 
 TQelRefine::TQelRefine(TComponent* AOwner)
@@ -23,27 +21,13 @@ void TQelRefine::SetTemplate(const TQelSearchTemplate& Value) {
 }
 
 bool TQelRefine::ParseTemplate(const AnsiString& Expression) {
-  const AnsiString Source = FMatchCase ? Expression : QelHxWUpperCase(Expression);
   const Cardinal Started = GetTickCount();
   FProgram->Clear();
   FCompileLog->Clear();
-  // Stream, scanner and parser live for this call only and go in reverse order on
-  // every path, errors included.
-  auto Stream = std::make_unique<TYVCLStream>();
-  auto Lex = std::make_unique<TQelREFINELEXLex>(Stream.get());
-  auto Parser = std::make_unique<TQelREFINEParser>(Lex.get());
-  QelHxWriteExpression(Stream.get(), Source);
-  const bool Correct = Parser->yyparse() == 0;
-  Stream->SaveToStrings(FCompileLog);
-  FProgram->AddSegment(Parser->OutputSegment());
-  Parser.reset();
-  Lex.reset();
-  Stream.reset();
-  // A refused expression is compiled once more, by the describing parser: the common
-  // path stays as it is.
-  FSyntaxError = Correct ? TQelHxSyntaxError() : QelHxDescribeSyntaxError(Expression, {FMatchCase});
+  const TQelHxCompileResult Compiled = QelHxCompile(Expression, {FMatchCase}, FProgram, FCompileLog);
+  FSyntaxError = Compiled.Error;
   FParseTime = Integer(GetTickCount() - Started);
-  return Correct;
+  return Compiled.Correct();
 }
 
 // Times one run and turns any error it raises into "no match". An empty program is

@@ -1,5 +1,6 @@
 // The search-expression parser: parses the tokens of TQelREFINELEXLex and leaves the
 // compiled search program in its output segment (see TYQelRefineBaseParser).
+// QelHxCompile (compile.h) runs the whole pipeline; by hand it reads:
 //
 //   TYVCLStream Stream;
 //   QelHxWriteExpression(&Stream, Expression);   // the expression, LF and two NUL bytes
@@ -12,7 +13,7 @@
 #include "language/Qelbaserefine.h"
 #include "language/tokens.h"
 
-// The grammar's nonterminals, as its tables number them.
+// The grammar's nonterminals, as its tables number them (the grammar: grammar.h).
 enum TQelRefineNonterminal : Integer {
   ntExpression = -2,  // its value: the expression's code as a list of cells
   ntTerm = -3,        // its value: a list of cells with one rcWord instruction

@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include "matching/Qelstrsupp.h"
 #include "matching/Qelwildcardunit.h"
-#include "matching/byte_window.h"
+#include "matching/window_search.h"
 
 namespace {
 // A string's bytes as a read-only memory stream, searched in place.

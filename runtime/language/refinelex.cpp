@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include "language/table_rows.h"
 #include "rtl/SysUtils.h"
 
 namespace {
@@ -26,11 +27,14 @@ constexpr TYCharSet WordChars(TAnsiCodePage CodePage) {
   return Set;
 }
 
-constexpr TYCharSet Blank = TYCharSet().Add(' ');                                 // rules 4, 5, 6; the lowest wins
-constexpr TYCharSet LineEndChar = TYCharSet().Add('\n');                          // rule 5 only
-constexpr TYCharSet OtherWhiteSpace = TYCharSet().Add('\t').Add('\f').Add('\r');  // rules 5, 6; the lowest wins
-constexpr TYCharSet DoubleQuote = TYCharSet().Add('"');                           // opens and closes rule 2
-constexpr TYCharSet SingleQuote = TYCharSet().Add('\'');                          // opens and closes rule 3
+// White space: a blank alone fits lrBlank, lrWhiteSpace and lrOtherByte, a tab, form
+// feed or carriage return lrWhiteSpace and lrOtherByte, a line end lrWhiteSpace only;
+// the lowest rule wins (RulesOf below). The quotes open and close the quoted texts.
+constexpr TYCharSet Blank = TYCharSet().Add(' ');
+constexpr TYCharSet LineEndChar = TYCharSet().Add('\n');
+constexpr TYCharSet OtherWhiteSpace = TYCharSet().Add('\t').Add('\f').Add('\r');
+constexpr TYCharSet DoubleQuote = TYCharSet().Add('"');
+constexpr TYCharSet SingleQuote = TYCharSet().Add('\'');
 // Inside a quoted text: anything up to the closing quote, line ends included.
 constexpr TYCharSet NotNulNor(char Quote) { return TYCharSet().Add(1, 255).Remove(Byte(Quote)); }
 
@@ -44,59 +48,87 @@ constexpr TYCharSet OtherChars(TAnsiCodePage CodePage) {
 }
 
 // ---- The automaton
-//
-// Rules: 1 a word, 2 a double-quoted text, 3 a single-quoted text, 4 one blank,
-// 5 one white-space character, 6 any one byte but NUL and line end. Each state marks
-// and matches the same rules, so Marks and Matches are one list.
-//
-//  state  rules   edges
-//  0, 1   1       word 2, blank 5, line end 6, other white space 7, " 3, ' 4, other 8
-//  2      1 6     word 9
-//  3      6       " 11, other than NUL and " 10
-//  4      6       ' 13, other than NUL and ' 12
-//  5      4 5 6   -
-//  6      5       -
-//  7      5 6     -
-//  8      6       -
-//  9      1       word 9
-//  10     -       " 11, other than NUL and " 10
-//  11     2       -
-//  12     -       ' 13, other than NUL and ' 12
-//  13     3       -
-// Rule 1 at states 0 and 1 is marked at length 0 and so never taken.
 
-constexpr Integer StateCount = 14;
+// The rules, numbered as the engine hands them to yyaction; on a tie in length the
+// lowest number wins.
+enum TLexRule : Integer {
+  lrWord = 1,          // a word (a keyword too)
+  lrDoubleQuoted = 2,  // a double-quoted text
+  lrSingleQuoted = 3,  // a single-quoted text
+  lrBlank = 4,         // one blank
+  lrWhiteSpace = 5,    // one white-space character
+  lrOtherByte = 6,     // any one byte but NUL and line end
+};
 
-constexpr Integer RuleList[] = {1, 1, 1, 6, 6, 6, 4, 5, 6, 5, 5, 6, 6, 1, 2, 3};
-constexpr Integer FirstRule[StateCount] = {1, 2, 3, 5, 6, 7, 10, 11, 13, 14, 15, 15, 16, 16};
-constexpr Integer LastRule[StateCount] = {1, 2, 4, 5, 6, 9, 10, 12, 13, 14, 14, 15, 15, 16};
-constexpr Integer FirstEdge[StateCount] = {1, 8, 15, 16, 18, 20, 20, 20, 20, 20, 21, 23, 23, 25};
-constexpr Integer LastEdge[StateCount] = {7, 14, 15, 17, 19, 19, 19, 19, 19, 20, 22, 22, 24, 24};
+// The states, named after what they have read. A token starts in lsStart, or in
+// lsLineStart after a line end (the engine adds the line-start flag); the two are alike.
+enum TLexState : Integer {
+  lsStart,             // nothing
+  lsLineStart,         // nothing, at the start of a line
+  lsWordByte,          // one word byte
+  lsDoubleQuote,       // an opening "
+  lsSingleQuote,       // an opening '
+  lsBlank,             // a blank
+  lsLineEnd,           // a line end
+  lsOtherWhiteSpace,   // a tab, form feed or carriage return
+  lsOtherByte,         // any other byte
+  lsWord,              // two or more word bytes
+  lsInDoubleQuotes,    // " and some text
+  lsDoubleQuoted,      // " text "
+  lsInSingleQuotes,    // ' and some text
+  lsSingleQuoted,      // ' text '
+  lsCount
+};
 
-using TEdges = std::array<TYTransition, 24>;
-
-constexpr TEdges MakeEdges(TAnsiCodePage CodePage) {
-  const TYCharSet Word = WordChars(CodePage);
-  const TYCharSet Other = OtherChars(CodePage);
-  return TEdges{{
-      // states 0 and 1
-      {Word, 2}, {Blank, 5}, {LineEndChar, 6}, {OtherWhiteSpace, 7}, {DoubleQuote, 3}, {SingleQuote, 4}, {Other, 8},
-      {Word, 2}, {Blank, 5}, {LineEndChar, 6}, {OtherWhiteSpace, 7}, {DoubleQuote, 3}, {SingleQuote, 4}, {Other, 8},
-      {Word, 9},                                            // 2
-      {DoubleQuote, 11}, {NotNulNor('"'), 10},              // 3
-      {SingleQuote, 13}, {NotNulNor('\''), 12},             // 4
-      {Word, 9},                                            // 9
-      {DoubleQuote, 11}, {NotNulNor('"'), 10},              // 10
-      {SingleQuote, 13}, {NotNulNor('\''), 12},             // 12
-  }};
+// The rules each state marks and matches (the same list for both), ascending.
+// lrWord at the start states is marked at length 0 and so never taken.
+consteval TQelRow<Integer, 3> RulesOf(Integer State) {
+  switch (TLexState(State)) {
+    case lsStart: case lsLineStart: return {lrWord};
+    case lsWordByte: return {lrWord, lrOtherByte};
+    case lsDoubleQuote: case lsSingleQuote: return {lrOtherByte};
+    case lsBlank: return {lrBlank, lrWhiteSpace, lrOtherByte};
+    case lsLineEnd: return {lrWhiteSpace};
+    case lsOtherWhiteSpace: return {lrWhiteSpace, lrOtherByte};
+    case lsOtherByte: return {lrOtherByte};
+    case lsWord: return {lrWord};
+    case lsInDoubleQuotes: case lsInSingleQuotes: return {};
+    case lsDoubleQuoted: return {lrDoubleQuoted};
+    case lsSingleQuoted: return {lrSingleQuoted};
+    case lsCount: break;
+  }
+  return {};
 }
 
-constexpr TEdges EdgesWindows1252 = MakeEdges(cpWindows1252);
-constexpr TEdges EdgesUtf8 = MakeEdges(cpUtf8);
+// Each state's edges, in the order they are tried. A state without edges is final.
+template <TAnsiCodePage CodePage>
+consteval TQelRow<TYTransition, 7> EdgesOf(Integer State) {
+  const TYCharSet Word = WordChars(CodePage);
+  switch (TLexState(State)) {
+    case lsStart: case lsLineStart:
+      return {{Word, lsWordByte}, {Blank, lsBlank}, {LineEndChar, lsLineEnd}, {OtherWhiteSpace, lsOtherWhiteSpace},
+              {DoubleQuote, lsDoubleQuote}, {SingleQuote, lsSingleQuote}, {OtherChars(CodePage), lsOtherByte}};
+    case lsWordByte: case lsWord: return {{Word, lsWord}};
+    case lsDoubleQuote: case lsInDoubleQuotes:
+      return {{DoubleQuote, lsDoubleQuoted}, {NotNulNor('"'), lsInDoubleQuotes}};
+    case lsSingleQuote: case lsInSingleQuotes:
+      return {{SingleQuote, lsSingleQuoted}, {NotNulNor('\''), lsInSingleQuotes}};
+    default: return {};
+  }
+}
 
-constexpr TYStateRanges Ranges{FirstRule, LastRule, FirstRule, LastRule, FirstEdge, LastEdge};
-const TYLexTables TablesWindows1252{RuleList, RuleList, EdgesWindows1252, Ranges};
-const TYLexTables TablesUtf8{RuleList, RuleList, EdgesUtf8, Ranges};
+constexpr auto Rules = QelStateTable<Integer, QelStateTableSize<lsCount>(RulesOf), lsCount>(RulesOf);
+
+template <TAnsiCodePage CodePage>
+constexpr auto Edges =
+    QelStateTable<TYTransition, QelStateTableSize<lsCount>(EdgesOf<CodePage>), lsCount>(EdgesOf<CodePage>);
+// The rows have the same length in both code pages, so the ranges are shared.
+static_assert(Edges<cpUtf8>.First == Edges<cpWindows1252>.First && Edges<cpUtf8>.Last == Edges<cpWindows1252>.Last);
+
+constexpr TYStateRanges Ranges{Rules.First, Rules.Last, Rules.First, Rules.Last,
+                               Edges<cpWindows1252>.First, Edges<cpWindows1252>.Last};
+const TYLexTables TablesWindows1252{Rules.Flat, Rules.Flat, Edges<cpWindows1252>.Flat, Ranges};
+const TYLexTables TablesUtf8{Rules.Flat, Rules.Flat, Edges<cpUtf8>.Flat, Ranges};
 
 // ---- Keywords
 
@@ -155,8 +187,8 @@ void TQelREFINELEXLex::StoreValue(const AnsiString& Text) {
 }
 
 void TQelREFINELEXLex::yyaction(Integer Rule) {
-  switch (Rule) {
-    case 1:  // a word or a keyword
+  switch (TLexRule(Rule)) {
+    case lrWord:  // a word or a keyword
       if (Integer Token = KeywordToken(Text())) {
         returnn(Token);
       } else {
@@ -164,15 +196,15 @@ void TQelREFINELEXLex::yyaction(Integer Rule) {
         returnn(tkWord);
       }
       break;
-    case 2:  // a quoted text: its value is what lies between the quotes
-    case 3:
+    case lrDoubleQuoted:  // a quoted text: its value is what lies between the quotes
+    case lrSingleQuoted:
       StoreValue(Text().substr(1, Text().size() - 2));
       returnn(tkQuotedText);
       break;
-    case 4:  // white space separates tokens and is skipped
-    case 5:
+    case lrBlank:  // white space separates tokens and is skipped
+    case lrWhiteSpace:
       break;
-    case 6:  // any other byte is a token of its own, for the grammar to judge
+    case lrOtherByte:  // any other byte is a token of its own, for the grammar to judge
       returnc(Text()[0]);
       break;
   }

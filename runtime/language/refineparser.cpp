@@ -3,18 +3,20 @@
 // Interface: TQelREFINEParser in Qelrefineparser.h. Tested by
 // tests/runtime/language/refineparser_test.cpp (programs, errors, limits, oracle).
 #include "language/Qelrefineparser.h"
+
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <list>
 #include <memory>
+#include "language/grammar.h"
 
 namespace {
 
 // The code of an expression or a term while it is being parsed. Each operator joins
 // its operands' codes: as linked cells the join is a splice, so a long chain costs
 // time in proportion to its length, where copying both operands into a new segment
-// at every operator would cost the square of it. Rule 2 copies the finished code
+// at every operator would cost the square of it. rlQuery copies the finished code
 // into the output segment once.
 using TCodeList = std::list<TCodeCell>;
 
@@ -107,18 +109,17 @@ void TQelREFINEParser::yyaction(Integer Rule) {
   const Integer N = Tables().RuleAt(Rule).Length;
   auto Arg = [&](Integer K) -> YYSType& { return FStacks.ValueAt(FStacks.yysp - N + K); };
   YYSType& Result = FStacks.yyval;
-  switch (Rule) {
-    case 1: break;
-    case 2: BuildProgram(Arg(1), *OutputSegment()); break;
-    case 3: case 4: BuildBinary(Arg(1), Arg(3), {rcAnd}, Result); break;
-    case 5: case 6: BuildBinary(Arg(1), Arg(3), {rcOr}, Result); break;
-    case 7: BuildBinary(Arg(1), Arg(3), {rcNear}, Result); break;
-    case 8: BuildNot(Arg(2), Result); break;
-    case 9: BuildBinary(Arg(1), Arg(3), {rcNot, rcAnd}, Result); break;
-    case 10: PassOn(Arg(2), Result); break;
-    case 11: PassOn(Arg(1), Result); break;
-    case 12: case 13: BuildTerm(Arg(1), Result); break;
-    default: break;
+  switch (TQelRefineRule(Rule)) {
+    case rlEmptyQuery: break;
+    case rlQuery: BuildProgram(Arg(1), *OutputSegment()); break;
+    case rlAnd: case rlPlus: BuildBinary(Arg(1), Arg(3), {rcAnd}, Result); break;
+    case rlOr: case rlBar: BuildBinary(Arg(1), Arg(3), {rcOr}, Result); break;
+    case rlNear: BuildBinary(Arg(1), Arg(3), {rcNear}, Result); break;
+    case rlNot: BuildNot(Arg(2), Result); break;
+    case rlMinus: BuildBinary(Arg(1), Arg(3), {rcNot, rcAnd}, Result); break;
+    case rlGroup: PassOn(Arg(2), Result); break;
+    case rlTerm: PassOn(Arg(1), Result); break;
+    case rlQuotedText: case rlWord: BuildTerm(Arg(1), Result); break;
   }
 }
 

@@ -1,83 +1,141 @@
-// The parse tables of the search-expression grammar: 23 LALR(1) states, 13 rules.
-// Interface: TQelREFINEParser::Tables() in Qelrefineparser.h. Tested by
-// tests/runtime/language/refineparser_test.cpp (table check, grouping, oracle).
+// The parse tables of the search-expression grammar (grammar.h): 23 LALR(1) states,
+// 13 rules, one row of actions and one of gotos per state, read against the state's
+// items in TQelRefineState. Interface: TQelREFINEParser::Tables() in Qelrefineparser.h.
+// Tested by tests/runtime/language/refineparser_test.cpp (the tables against the
+// grammar, grouping, the reference parser).
 #include "language/Qelrefineparser.h"
+
+#include "language/grammar.h"
+#include "language/table_rows.h"
 
 namespace {
 
-// Each state's actions in the order the look-up searches them. States 4, 5 and 9 to
-// 13 (a position where an operand must begin) share the first four entries of state 0.
-const TYYAction Actions[] = {
-    /*  0 */ {'(', 4}, {tkNOT, 5}, {tkWord, 6}, {tkQuotedText, 7}, {tkEndOfInput, -1},
-    /*  1 */ {tkEndOfInput, 0},
-    /*  2 */ {tkNEAR, 8}, {tkEndOfInput, -11}, {')', -11}, {'+', -11}, {'-', -11}, {'|', -11},
-             {tkAND, -11}, {tkOR, -11},
-    /*  3 */ {'+', 9}, {'-', 10}, {'|', 11}, {tkAND, 12}, {tkOR, 13}, {tkEndOfInput, -2},
-    /*  8 */ {tkWord, 6}, {tkQuotedText, 7},
-    /* 14 */ {')', 22}, {'+', 9}, {'-', 10}, {'|', 11}, {tkAND, 12}, {tkOR, 13},
-    /* 15 */ {'+', 9}, {'-', 10}, {'|', 11}, {tkEndOfInput, -8}, {')', -8}, {tkAND, -8}, {tkOR, -8},
-    /* 17 */ {'+', 9}, {'-', 10}, {'|', 11}, {tkAND, 12}, {tkOR, 13}, {tkEndOfInput, -4}, {')', -4},
-    /* 18 */ {'+', 9}, {'-', 10}, {'|', 11}, {tkAND, 12}, {tkOR, 13}, {tkEndOfInput, -9}, {')', -9},
-    /* 19 */ {'+', 9}, {'-', 10}, {'|', 11}, {tkAND, 12}, {tkOR, 13}, {tkEndOfInput, -6}, {')', -6},
-    /* 20 */ {'+', 9}, {'-', 10}, {'|', 11}, {tkEndOfInput, -3}, {')', -3}, {tkAND, -3}, {tkOR, -3},
-    /* 21 */ {'+', 9}, {'-', 10}, {'|', 11}, {tkAND, 12}, {tkEndOfInput, -5}, {')', -5}, {tkOR, -5},
-};
+constexpr Integer Shift(TQelRefineState State) { return State; }
+constexpr Integer Reduce(TQelRefineRule Rule) { return -Rule; }
+constexpr Integer Accept = 0;
 
-const TYYGoto Gotos[] = {
-    /*  0 */ {ntQuery, 1}, {ntTerm, 2}, {ntExpression, 3},
-    /*  4 */ {ntTerm, 2}, {ntExpression, 14},
-    /*  5 */ {ntTerm, 2}, {ntExpression, 15},
-    /*  8 */ {ntTerm, 16},
-    /*  9 */ {ntTerm, 2}, {ntExpression, 17},
-    /* 10 */ {ntTerm, 2}, {ntExpression, 18},
-    /* 11 */ {ntTerm, 2}, {ntExpression, 19},
-    /* 12 */ {ntTerm, 2}, {ntExpression, 20},
-    /* 13 */ {ntTerm, 2}, {ntExpression, 21},
-};
+// Reduce by Rule on each of Lookaheads, in their order.
+template <std::size_t N>
+consteval std::array<TYYAction, N> ReduceOn(TQelRefineRule Rule, const Integer (&Lookaheads)[N]) {
+  std::array<TYYAction, N> Row{};
+  for (std::size_t I = 0; I < N; ++I) Row[I] = {Lookaheads[I], Reduce(Rule)};
+  return Row;
+}
 
-// Default, first and last action, first and last goto, and the symbol stacked with
-// the state.
-const TYYState States[] = {
-    /*  0 */ {0, 1, 5, 1, 3, 0},
-    /*  1 */ {0, 6, 6, 1, 0, ntQuery},
-    /*  2 */ {0, 7, 14, 1, 0, ntTerm},
-    /*  3 */ {0, 15, 20, 1, 0, ntExpression},
-    /*  4 */ {0, 1, 4, 4, 5, '('},
-    /*  5 */ {0, 1, 4, 6, 7, tkNOT},
-    /*  6 */ {-13, 1, 0, 1, 0, tkWord},
-    /*  7 */ {-12, 1, 0, 1, 0, tkQuotedText},
-    /*  8 */ {0, 21, 22, 8, 8, tkNEAR},
-    /*  9 */ {0, 1, 4, 9, 10, '+'},
-    /* 10 */ {0, 1, 4, 11, 12, '-'},
-    /* 11 */ {0, 1, 4, 13, 14, '|'},
-    /* 12 */ {0, 1, 4, 15, 16, tkAND},
-    /* 13 */ {0, 1, 4, 17, 18, tkOR},
-    /* 14 */ {0, 23, 28, 1, 0, ntExpression},
-    /* 15 */ {0, 29, 35, 1, 0, ntExpression},
-    /* 16 */ {-7, 1, 0, 1, 0, ntTerm},
-    /* 17 */ {0, 36, 42, 1, 0, ntExpression},
-    /* 18 */ {0, 43, 49, 1, 0, ntExpression},
-    /* 19 */ {0, 50, 56, 1, 0, ntExpression},
-    /* 20 */ {0, 57, 63, 1, 0, ntExpression},
-    /* 21 */ {0, 64, 70, 1, 0, ntExpression},
-    /* 22 */ {-10, 1, 0, 1, 0, ')'},
-};
+// ---- Actions, in the order the look-up searches them
 
-const TYYRule Rules[] = {
-    /*  1 */ {0, ntQuery, "query : (nothing)"},
-    /*  2 */ {1, ntQuery, "query : expression"},
-    /*  3 */ {3, ntExpression, "expression : expression AND expression"},
-    /*  4 */ {3, ntExpression, "expression : expression '+' expression"},
-    /*  5 */ {3, ntExpression, "expression : expression OR expression"},
-    /*  6 */ {3, ntExpression, "expression : expression '|' expression"},
-    /*  7 */ {3, ntExpression, "expression : term NEAR term"},
-    /*  8 */ {2, ntExpression, "expression : NOT expression"},
-    /*  9 */ {3, ntExpression, "expression : expression '-' expression"},
-    /* 10 */ {3, ntExpression, "expression : '(' expression ')'"},
-    /* 11 */ {1, ntExpression, "expression : term"},
-    /* 12 */ {1, ntTerm, "term : quoted text"},
-    /* 13 */ {1, ntTerm, "term : word"},
-};
+// Where an operand begins: at the start, after '(', NOT and each binary operator.
+constexpr std::array<TYYAction, 4> OperandBegins{
+    {{'(', Shift(stOpenGroup)}, {tkNOT, Shift(stNot)}, {tkWord, Shift(stWord)}, {tkQuotedText, Shift(stQuotedText)}}};
+// After a complete operand: '+', '-' and '|' are always shifted (they take the rest of
+// the group), AND and OR where their precedence says so.
+constexpr std::array<TYYAction, 3> RestOfGroupShifts{
+    {{'+', Shift(stPlus)}, {'-', Shift(stMinus)}, {'|', Shift(stBar)}}};
+constexpr std::array<TYYAction, 1> AndShift{{{tkAND, Shift(stAnd)}}};
+constexpr std::array<TYYAction, 1> OrShift{{{tkOR, Shift(stOr)}}};
+
+constexpr auto StartActions = QelJoinRows(OperandBegins, ReduceOn(rlEmptyQuery, {tkEndOfInput}));
+constexpr std::array<TYYAction, 1> QueryActions{{{tkEndOfInput, Accept}}};
+constexpr auto TermActions = QelJoinRows(std::array<TYYAction, 1>{{{tkNEAR, Shift(stNear)}}},
+                                         ReduceOn(rlTerm, {tkEndOfInput, ')', '+', '-', '|', tkAND, tkOR}));
+constexpr auto ExpressionActions =
+    QelJoinRows(RestOfGroupShifts, AndShift, OrShift, ReduceOn(rlQuery, {tkEndOfInput}));
+constexpr std::array<TYYAction, 2> NearActions{{{tkWord, Shift(stWord)}, {tkQuotedText, Shift(stQuotedText)}}};
+constexpr auto GroupExpressionActions = QelJoinRows(std::array<TYYAction, 1>{{{')', Shift(stCloseGroup)}}},
+                                                    RestOfGroupShifts, AndShift, OrShift);
+// NOT binds tighter than AND and OR, and lets '+', '-' and '|' take the rest.
+constexpr auto NotExpressionActions =
+    QelJoinRows(RestOfGroupShifts, ReduceOn(rlNot, {tkEndOfInput, ')', tkAND, tkOR}));
+// '+', '-' and '|' end only where the group ends.
+constexpr auto PlusExpressionActions =
+    QelJoinRows(RestOfGroupShifts, AndShift, OrShift, ReduceOn(rlPlus, {tkEndOfInput, ')'}));
+constexpr auto MinusExpressionActions =
+    QelJoinRows(RestOfGroupShifts, AndShift, OrShift, ReduceOn(rlMinus, {tkEndOfInput, ')'}));
+constexpr auto BarExpressionActions =
+    QelJoinRows(RestOfGroupShifts, AndShift, OrShift, ReduceOn(rlBar, {tkEndOfInput, ')'}));
+// AND groups from the left and binds tighter than OR.
+constexpr auto AndExpressionActions =
+    QelJoinRows(RestOfGroupShifts, ReduceOn(rlAnd, {tkEndOfInput, ')', tkAND, tkOR}));
+// OR groups from the left and lets AND take its right operand.
+constexpr auto OrExpressionActions =
+    QelJoinRows(RestOfGroupShifts, AndShift, ReduceOn(rlOr, {tkEndOfInput, ')', tkOR}));
+
+// Every row once; the states that begin an operand share the start's first entries.
+constexpr auto Actions = QelJoinRows(StartActions, QueryActions, TermActions, ExpressionActions, NearActions,
+                                     GroupExpressionActions, NotExpressionActions, PlusExpressionActions,
+                                     MinusExpressionActions, BarExpressionActions, AndExpressionActions,
+                                     OrExpressionActions);
+
+// ---- Gotos
+
+constexpr std::array<TYYGoto, 2> OperandGotos(TQelRefineState Expression) {
+  return {{{ntTerm, stTerm}, {ntExpression, Expression}}};
+}
+constexpr std::array<TYYGoto, 3> StartGotos{{{ntQuery, stQuery}, {ntTerm, stTerm}, {ntExpression, stExpression}}};
+constexpr std::array<TYYGoto, 1> NearGotos{{{ntTerm, stNearTerm}}};
+constexpr auto GroupGotos = OperandGotos(stGroupExpression);
+constexpr auto NotGotos = OperandGotos(stNotExpression);
+constexpr auto PlusGotos = OperandGotos(stPlusExpression);
+constexpr auto MinusGotos = OperandGotos(stMinusExpression);
+constexpr auto BarGotos = OperandGotos(stBarExpression);
+constexpr auto AndGotos = OperandGotos(stAndExpression);
+constexpr auto OrGotos = OperandGotos(stOrExpression);
+
+constexpr auto Gotos =
+    QelJoinRows(StartGotos, GroupGotos, NotGotos, NearGotos, PlusGotos, MinusGotos, BarGotos, AndGotos, OrGotos);
+
+// ---- States
+
+constexpr TQelTableRange None{};
+
+// Default (0, or a reduction without reading a token), the state's actions and gotos,
+// and the symbol stacked with it.
+consteval TYYState State(Integer Default, TQelTableRange A, TQelTableRange G, Integer Symbol) {
+  return {Default, A.First, A.Last, G.First, G.Last, Symbol};
+}
+
+consteval std::array<TYYState, QelRefineStateCount> MakeStates() {
+  constexpr auto Operand = QelRowRange(Actions, OperandBegins);
+  std::array<TYYState, QelRefineStateCount> S{};
+  S[stStart] = State(0, QelRowRange(Actions, StartActions), QelRowRange(Gotos, StartGotos), 0);
+  S[stQuery] = State(0, QelRowRange(Actions, QueryActions), None, ntQuery);
+  S[stTerm] = State(0, QelRowRange(Actions, TermActions), None, ntTerm);
+  S[stExpression] = State(0, QelRowRange(Actions, ExpressionActions), None, ntExpression);
+  S[stOpenGroup] = State(0, Operand, QelRowRange(Gotos, GroupGotos), '(');
+  S[stNot] = State(0, Operand, QelRowRange(Gotos, NotGotos), tkNOT);
+  S[stWord] = State(Reduce(rlWord), None, None, tkWord);
+  S[stQuotedText] = State(Reduce(rlQuotedText), None, None, tkQuotedText);
+  S[stNear] = State(0, QelRowRange(Actions, NearActions), QelRowRange(Gotos, NearGotos), tkNEAR);
+  S[stPlus] = State(0, Operand, QelRowRange(Gotos, PlusGotos), '+');
+  S[stMinus] = State(0, Operand, QelRowRange(Gotos, MinusGotos), '-');
+  S[stBar] = State(0, Operand, QelRowRange(Gotos, BarGotos), '|');
+  S[stAnd] = State(0, Operand, QelRowRange(Gotos, AndGotos), tkAND);
+  S[stOr] = State(0, Operand, QelRowRange(Gotos, OrGotos), tkOR);
+  S[stGroupExpression] = State(0, QelRowRange(Actions, GroupExpressionActions), None, ntExpression);
+  S[stNotExpression] = State(0, QelRowRange(Actions, NotExpressionActions), None, ntExpression);
+  S[stNearTerm] = State(Reduce(rlNear), None, None, ntTerm);
+  S[stPlusExpression] = State(0, QelRowRange(Actions, PlusExpressionActions), None, ntExpression);
+  S[stMinusExpression] = State(0, QelRowRange(Actions, MinusExpressionActions), None, ntExpression);
+  S[stBarExpression] = State(0, QelRowRange(Actions, BarExpressionActions), None, ntExpression);
+  S[stAndExpression] = State(0, QelRowRange(Actions, AndExpressionActions), None, ntExpression);
+  S[stOrExpression] = State(0, QelRowRange(Actions, OrExpressionActions), None, ntExpression);
+  S[stCloseGroup] = State(Reduce(rlGroup), None, None, ')');
+  return S;
+}
+
+constexpr auto States = MakeStates();
+
+// ---- Rules, from the grammar's productions
+
+consteval std::array<TYYRule, QelRefineRuleCount> MakeRules() {
+  std::array<TYYRule, QelRefineRuleCount> R{};
+  const auto Productions = QelRefineProductions();
+  for (std::size_t I = 0; I < R.size(); ++I)
+    R[I] = {Productions[I].Length, Productions[I].LeftSide, Productions[I].Text};
+  return R;
+}
+
+constexpr auto Rules = MakeRules();
 
 const TYYSymbolName SymbolNames[] = {
     {tkAND, "AND"}, {tkOR, "OR"}, {tkNOT, "NOT"}, {tkNEAR, "NEAR"},

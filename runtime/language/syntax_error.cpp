@@ -1,65 +1,21 @@
-// Describes where and why an expression does not compile: a parser that records the
-// scanner's token positions and its own state at the error, and the hints in words.
-// External interface: QelHxDescribeSyntaxError (syntax_error.h).
+// Describes where and why an expression does not compile, from what the compile
+// recorded of its parse (the scanner's token positions, the parser's state at the
+// error), and the hints in words. External interface: QelHxDescribeSyntaxError
+// (syntax_error.h); QelHxDescribeRefusal (parse_trace.h) for the compile.
 // Tested by tests/runtime/language/syntax_error_test.cpp (a table of broken expressions).
-#include "language/Qelrefineparser.h"
+#include "language/syntax_error.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <vector>
-#include "language/Qelrefinelex.h"
-#include "matching/Qelstrsupp.h"
+#include "language/Qelrefineparser.h"
+#include "language/compile.h"
+#include "language/parse_trace.h"
+#include "rtl/CodePage.h"
 
 namespace {
 
-// One token as the scanner returned it: its number and where its bytes lie in the
-// expression (the end of input has length 0).
-struct TToken {
-  Integer Symbol = tkEndOfInput;
-  Int64 Offset = 0;
-  Int64 Length = 0;
-};
-
-// The compile's parser, keeping what a description needs: every token read, and the
-// state and lookahead at the first error the driver reports.
-class TDiagnosingParser final : public TQelREFINEParser {
-public:
-  TDiagnosingParser(TQelREFINELEXLex* Lex, TYVCLStream* Stream) : TQelREFINEParser(Lex), FLex(Lex), FStream(Stream) {}
-
-  Integer yylex() override {
-    const Integer Symbol = TQelREFINEParser::yylex();
-    TToken T;
-    T.Symbol = Symbol;
-    if (Symbol == tkEndOfInput) {
-      T.Offset = FTokens.empty() ? 0 : FTokens.back().Offset + FTokens.back().Length;
-    } else {
-      // The scanner has pushed back what followed the token: the stream stands at its end.
-      T.Length = FLex->TextLength();
-      T.Offset = FStream->InputStream()->Position() - T.Length;
-    }
-    FTokens.push_back(T);
-    return Symbol;
-  }
-
-  void yyerror(const AnsiString& Msg) override {
-    if (!Failed) {
-      Failed = true;
-      Overflow = Msg != "syntax error";
-      State = Stacks().yystate;
-    }
-    TQelREFINEParser::yyerror(Msg);
-  }
-
-  bool Failed = false;
-  bool Overflow = false;   // the stack overflowed rather than the grammar refusing a token
-  Integer State = 0;       // the parser's state at the error
-  std::vector<TToken> FTokens;
-
-private:
-  TQelREFINELEXLex* FLex;
-  TYVCLStream* FStream;
-};
+using TToken = TQelRefineTokenSpan;
 
 bool IsBinaryOperator(Integer S) { return S == tkAND || S == tkOR || S == '+' || S == '-' || S == '|'; }
 
@@ -154,24 +110,24 @@ AnsiString MissingOperatorHint(const std::vector<TToken>& Tokens, Integer Next, 
   return "two words in a row without an operator: join them with AND or OR, or quote them as one text";
 }
 
-AnsiString Hint(const TDiagnosingParser& P, const AnsiString& Text) {
+AnsiString Hint(const TQelRefineParseTrace& P, const AnsiString& Text) {
   if (P.Overflow) return "the expression is nested too deeply (the parser's stack holds 1024 entries)";
-  const TToken& Bad = P.FTokens.back();
+  const TToken& Bad = P.Tokens.back();
   const Integer Next = Bad.Symbol;
   if (Next == '"' || Next == '\'')
     return "unclosed quote: this " + AnsiString(1, char(Next)) + " has no closing " + AnsiString(1, char(Next));
   if (Next > 0 && Next < 256 && Next != '(' && Next != ')' && !IsBinaryOperator(Next))
     return NameOf(Next) + " has no meaning here: the operators are AND (+), OR (|), NOT, - and NEAR; "
                           "put texts with other characters in quotes";
-  const Int64 Open = OpenParenthesis(P.FTokens);
+  const Int64 Open = OpenParenthesis(P.Tokens);
   const AnsiString Unclosed = Open >= 0 ? Where(Text, Open) : AnsiString("the start");
   Integer Action = 0;
   const bool OperandExpected = TQelREFINEParser::Tables().FindAction(P.State, tkWord, Action);
   if (OperandExpected) {
-    const Integer Previous = P.FTokens.size() >= 2 ? P.FTokens[P.FTokens.size() - 2].Symbol : tkEndOfInput;
+    const Integer Previous = P.Tokens.size() >= 2 ? P.Tokens[P.Tokens.size() - 2].Symbol : tkEndOfInput;
     return MissingOperandHint(Previous, Next, Unclosed);
   }
-  return MissingOperatorHint(P.FTokens, Next, Unclosed);
+  return MissingOperatorHint(P.Tokens, Next, Unclosed);
 }
 
 // The line of Text that holds Offset with control bytes escaped, and below it a caret
@@ -212,25 +168,22 @@ AnsiString CaretLines(const AnsiString& Text, Int64 Offset, Int64 Length) {
 
 }  // namespace
 
-TQelHxSyntaxError QelHxDescribeSyntaxError(const AnsiString& Expression, const TQelHxSyntaxOptions& Options) {
-  // The expression ends at a zero byte, for the scanner as for upper-casing.
-  const AnsiString Text = Expression.substr(0, Expression.find('\0'));
-  const AnsiString Source = Options.MatchCase ? Text : QelHxWUpperCase(Text);
+TQelHxSyntaxError QelHxDescribeRefusal(const AnsiString& Text, const TQelRefineParseTrace& Trace) {
   TQelHxSyntaxError Error;
-  auto Stream = std::make_unique<TYVCLStream>();
-  auto Lex = std::make_unique<TQelREFINELEXLex>(Stream.get());
-  auto Parser = std::make_unique<TDiagnosingParser>(Lex.get(), Stream.get());
-  QelHxWriteExpression(Stream.get(), Source);
-  if (Parser->yyparse() == 0 || !Parser->Failed || Parser->FTokens.empty()) return Error;
-  const TToken& Bad = Parser->FTokens.back();
+  if (!Trace.Failed || Trace.Tokens.empty()) return Error;
+  const TToken& Bad = Trace.Tokens.back();
   const TPlace Place = PlaceOf(Text, Bad.Offset);
   Error.Failed = true;
   Error.Line = Place.Line;
   Error.Column = Place.Column;
   Error.Offset = Integer(Bad.Offset);
   Error.Token = Text.substr(std::size_t(Bad.Offset), std::size_t(Bad.Length));
-  Error.Hint = Hint(*Parser, Text);
+  Error.Hint = Hint(Trace, Text);
   Error.Message = CaretLines(Text, Bad.Offset, Bad.Length) + "line " + std::to_string(Place.Line) + ", column " +
                   std::to_string(Place.Column) + ": " + Error.Hint;
   return Error;
+}
+
+TQelHxSyntaxError QelHxDescribeSyntaxError(const AnsiString& Expression, const TQelHxSyntaxOptions& Options) {
+  return QelHxCompile(Expression, {Options.MatchCase}, nullptr, nullptr).Error;
 }

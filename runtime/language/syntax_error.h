@@ -27,8 +27,8 @@ struct TQelHxSyntaxError {
   AnsiString Message;
 };
 
-// Compiles Expression as the refine component does (stream, scanner, parser) and
-// describes the point where the parser rejected it, from the scanner's token
-// positions and the parser's state and lookahead there. Failed is false when the
-// expression compiles.
+// Compiles Expression as the refine component does (QelHxCompile in compile.h, which
+// gives the same description with the program and the log) and describes the point
+// where the parser rejected it, from the scanner's token positions and the parser's
+// state and lookahead there. Failed is false when the expression compiles.
 TQelHxSyntaxError QelHxDescribeSyntaxError(const AnsiString& Expression, const TQelHxSyntaxOptions& Options);

@@ -1,7 +1,13 @@
 // The buffered stream window and the fast forward scans behind QelHxFindInStream,
-// the wildcard processor and the executer (byte_window.h).
+// the wildcard processor and the executer: byte_window.h, find_pattern.h, find_all.h,
+// separators.h and scan_level.h, in one unit so that the window's fetch and the
+// pattern's verify are inlined into the scan loops.
 // Tested by tests/runtime/matching/find_test.cpp against a byte-by-byte reference.
 #include "matching/byte_window.h"
+#include "matching/find_all.h"
+#include "matching/find_pattern.h"
+#include "matching/scan_level.h"
+#include "matching/separators.h"
 
 #include <algorithm>
 #include <atomic>

@@ -3,7 +3,8 @@
 #include "matching/Qelstrsupp.h"
 
 #include <array>
-#include "matching/byte_window.h"
+#include "matching/find_pattern.h"
+#include "matching/separators.h"
 #include "rtl/CodePage.h"
 
 namespace {

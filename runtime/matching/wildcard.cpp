@@ -7,7 +7,8 @@
 #include <memory>
 
 #include "matching/Qelstrsupp.h"
-#include "matching/byte_window.h"
+#include "matching/find_pattern.h"
+#include "matching/separators.h"
 #include "rtl/ResStrings.h"
 
 namespace {

@@ -99,7 +99,8 @@ foreach(f IN LISTS expected_files)
   endif()
 endforeach()
 # Headers internal to a layer that no public header includes stay out.
-foreach(f filesearch/grep_internal.h matching/byte_window.h)
+foreach(f filesearch/grep_internal.h matching/byte_window.h matching/find_pattern.h matching/find_all.h
+          matching/separators.h matching/scan_level.h matching/window_search.h)
   if(EXISTS ${prefix}/include/qelhx/${f})
     fail("internal header installed: ${f}")
   endif()

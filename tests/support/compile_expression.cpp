@@ -1,21 +1,15 @@
-// Test support: compiles an expression through the real pipeline (stream, scanner,
-// parser) and collects the outcome. Interface: compile_expression.h.
+// Test support: compiles an expression through the language's compile (QelHxCompile)
+// and collects the outcome. Interface: compile_expression.h.
 #include "support/compile_expression.h"
 
-#include <memory>
-#include "language/Qelrefinelex.h"
-#include "language/Qelrefineparser.h"
+#include "language/Qelbaserefine.h"
 
 TCompileOutcome CompileExpression(const AnsiString& Expression) {
-  TYVCLStream Stream;
-  QelHxWriteExpression(&Stream, Expression);
-  TQelREFINELEXLex Lex(&Stream);
-  auto Parser = std::make_unique<TQelREFINEParser>(&Lex);
-  TCompileOutcome Outcome;
-  Outcome.Result = Parser->yyparse();
-  Outcome.Program = Dump(*Parser->OutputSegment());
+  TSegment Program;
   TStringList Lines;
-  Stream.SaveToStrings(&Lines);
+  TCompileOutcome Outcome;
+  Outcome.Result = QelHxCompile(Expression, {.MatchCase = true}, &Program, &Lines).Result;
+  Outcome.Program = Dump(Program);
   Outcome.Log = Lines.Items();
   return Outcome;
 }

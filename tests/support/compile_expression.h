@@ -12,8 +12,8 @@ struct TCompileOutcome {
   bool operator==(const TCompileOutcome&) const = default;
 };
 
-// Stream, scanner and TQelREFINEParser; the expression is followed by LF and two NUL
-// bytes, as the components write it.
+// QelHxCompile as written (no upper-casing): stream, scanner and TQelREFINEParser; the
+// expression is followed by LF and two NUL bytes, as the components write it.
 TCompileOutcome CompileExpression(const AnsiString& Expression);
 
 // The same through the reference parser (reference_parser.h).

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <vector>
 
 #include "language/Qelrefineparser.h"
+#include "language/grammar.h"
 #include "support/compile_expression.h"
 #include "support/reference_parser.h"
 
@@ -22,6 +24,73 @@ TEST(RefineParserTables, AreConsistent) {
   EXPECT_EQ(T.Check(), "");
   EXPECT_EQ(T.States.size(), 23u);
   EXPECT_EQ(T.Rules.size(), 13u);
+}
+
+// The tables against the grammar's productions (grammar.h): each rule's text names its
+// left and right sides; a state's stacked symbol is the one every way into it reads;
+// every reduction stands at the end of a path that reads the rule's right side from
+// states that have a goto on its left side; no state has two actions on one symbol.
+TEST(RefineParserTables, FollowTheGrammar) {
+  const TYYTables& T = TQelREFINEParser::Tables();
+  const auto Productions = QelRefineProductions();
+  ASSERT_EQ(T.Rules.size(), Productions.size());
+  ASSERT_EQ(T.States.size(), std::size_t(QelRefineStateCount));
+  for (Integer R = 1; R <= QelRefineRuleCount; ++R) {
+    const TQelRefineProduction& P = Productions[std::size_t(R - 1)];
+    SCOPED_TRACE("rule " + std::to_string(R));
+    EXPECT_EQ(T.RuleAt(R).Length, P.Length);
+    EXPECT_EQ(T.RuleAt(R).Nonterminal, P.LeftSide);
+    AnsiString Text = T.SymbolName(P.LeftSide) + " :";
+    for (Integer K = 0; K < P.Length; ++K) Text += " " + T.SymbolName(P.RightSide[std::size_t(K)]);
+    EXPECT_EQ(T.RuleAt(R).Text, P.Length == 0 ? Text + " (nothing)" : Text);
+  }
+
+  // Edges: From reads Symbol (a shift or a goto) into To.
+  struct TEdge {
+    Integer From, Symbol, To;
+  };
+  std::vector<TEdge> Edges;
+  for (Integer S = 0; S < Integer(T.States.size()); ++S) {
+    const TYYState& State = T.StateAt(S);
+    std::set<Integer> Seen;
+    for (Integer I = State.FirstAction; I <= State.LastAction; ++I) {
+      const TYYAction& A = T.Actions[std::size_t(I - 1)];
+      EXPECT_TRUE(Seen.insert(A.Symbol).second) << "state " << S << " has two actions on " << T.SymbolName(A.Symbol);
+      if (A.Action > 0) Edges.push_back({S, A.Symbol, A.Action});
+    }
+    for (Integer I = State.FirstGoto; I <= State.LastGoto; ++I)
+      Edges.push_back({S, T.Gotos[std::size_t(I - 1)].Nonterminal, T.Gotos[std::size_t(I - 1)].State});
+  }
+  for (const TEdge& E : Edges)
+    EXPECT_EQ(T.StateAt(E.To).Symbol, E.Symbol) << "state " << E.From << " reads " << T.SymbolName(E.Symbol)
+                                                << " into state " << E.To;
+
+  auto CheckReduction = [&](Integer S, Integer R) {
+    SCOPED_TRACE("state " + std::to_string(S) + " reduces by rule " + std::to_string(R));
+    const TQelRefineProduction& P = Productions[std::size_t(R - 1)];
+    std::set<Integer> At{S};
+    for (Integer K = P.Length - 1; K >= 0; --K) {
+      const Integer Symbol = P.RightSide[std::size_t(K)];
+      std::set<Integer> Before;
+      for (Integer Q : At) {
+        EXPECT_EQ(T.StateAt(Q).Symbol, Symbol) << "state " << Q;
+        for (const TEdge& E : Edges)
+          if (E.To == Q && E.Symbol == Symbol) Before.insert(E.From);
+      }
+      At = Before;
+    }
+    EXPECT_FALSE(At.empty()) << "no path reads the right side";
+    for (Integer Q : At) {
+      Integer Next = 0;
+      EXPECT_TRUE(T.FindGoto(Q, P.LeftSide, Next)) << "state " << Q << " has no goto on " << T.SymbolName(P.LeftSide);
+    }
+  };
+  for (Integer S = 0; S < Integer(T.States.size()); ++S) {
+    const TYYState& State = T.StateAt(S);
+    if (State.Default < 0) CheckReduction(S, -State.Default);
+    for (Integer I = State.FirstAction; I <= State.LastAction; ++I)
+      if (T.Actions[std::size_t(I - 1)].Action < 0) CheckReduction(S, -T.Actions[std::size_t(I - 1)].Action);
+  }
 }
 
 TEST(RefineParser, CompilesPrograms) {
@@ -65,6 +134,47 @@ TEST(RefineParser, CompilesPrograms) {
 // Each operator pair against both explicit groupings: "first" means the operators
 // read so far are grouped before the next one, "shift" that the right operand
 // becomes the next operator's left operand.
+// QelHxCompile: one run gives the program, the log and the description; upper-casing
+// follows MatchCase; the program is appended to what the segment holds and the log
+// replaces what the list held.
+TEST(RefineCompile, GivesProgramLogAndDescriptionInOneRun) {
+  struct {
+    const char* Expression;
+    bool MatchCase;
+    Integer Result;
+    const char* Program;  // after the segment's own cell
+    const char* Log;      // "" for none
+    Integer Column;       // of the description; 0 when none
+  } Rows[] = {
+      {"fox and 'red hen'", false, 0, "word \"FOX\", word \"RED HEN\", and", "", 0},
+      {"fox and 'red hen'", true, 0, "word \"fox\", word \"red hen\", and", "", 0},
+      {"fox AND", false, 1, "", "syntax error at line 2", 8},
+      {"fox\nAND\n(dog", true, 1, "", "syntax error at line 4", 5},
+      {"fox hound", true, 1, "", "syntax error at line 1", 5},
+  };
+  for (const auto& Row : Rows) {
+    SCOPED_TRACE(Row.Expression);
+    TSegment Program;
+    Program.AddCode(TCodeCell::Int(rcOr));
+    TStringList Log;
+    Log.Add("from before");
+    const TQelHxCompileResult R = QelHxCompile(Row.Expression, {Row.MatchCase}, &Program, &Log);
+    EXPECT_EQ(R.Result, Row.Result);
+    EXPECT_EQ(R.Correct(), Row.Result == 0);
+    EXPECT_EQ(Dump(Program), *Row.Program ? AnsiString("or, ") + Row.Program : AnsiString("or"));
+    EXPECT_EQ(Log.Items(), *Row.Log ? std::vector<AnsiString>{Row.Log} : std::vector<AnsiString>{});
+    EXPECT_EQ(R.Error.Failed, Row.Column != 0);
+    EXPECT_EQ(R.Error.Column, Row.Column);
+    const TQelHxSyntaxError Described = QelHxDescribeSyntaxError(Row.Expression, {Row.MatchCase});
+    EXPECT_EQ(R.Error.Message, Described.Message);
+    EXPECT_EQ(R.Error.Hint, Described.Hint);
+    // Without a program or a log to fill, the result is the same.
+    const TQelHxCompileResult Bare = QelHxCompile(Row.Expression, {Row.MatchCase}, nullptr, nullptr);
+    EXPECT_EQ(Bare.Result, R.Result);
+    EXPECT_EQ(Bare.Error.Message, R.Error.Message);
+  }
+}
+
 TEST(RefineParser, GroupsOperatorPairs) {
   const char* Ops[] = {"AND", "OR", "+", "-", "|"};
   auto GroupsFirst = [](const AnsiString& First, const AnsiString& Next) {

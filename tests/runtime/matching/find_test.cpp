@@ -7,7 +7,7 @@
 #include <vector>
 #include "matching/Qelstrsupp.h"
 #include "rtl/Application.h"
-#include "matching/byte_window.h"
+#include "matching/scan_level.h"
 #include "rtl/CodePage.h"
 #include "runtime/matching/reference_search.h"
 

@@ -1,0 +1,13 @@
+// Internal to the matching layer; the executer reaches it through
+// "matching/window_search.h". The search of several patterns in one pass over a window.
+#pragma once
+#include <vector>
+#include "matching/find_pattern.h"
+
+// Every occurrence, overlapping ones included, of each of Patterns in the whole
+// window, in one pass: the bytes are visited in chunks and every pattern is scanned
+// in a chunk while it is in cache, so a stream is read once for all of them. Patterns
+// in the separator mode or longer than MaxFindAllLength are not allowed. Pumps.
+constexpr Int64 MaxFindAllLength = 256;
+std::vector<std::vector<Int64>> QelHxFindAll(TByteWindow& W,
+                                             const std::vector<const TFindPattern*>& Patterns);
