@@ -154,16 +154,25 @@ void TQelRefineExecuter::PrefindWords() {
 }
 
 void TQelRefineExecuter::ExecuteWord(const AnsiString& Word) {
-  TQelRefineDetailItem Item;
-  Item.Word = Word;
   std::vector<Integer> Positions;
-  SearchWord(Word, [&](Int64 P, AnsiString&& Text) {
-    // Positions are 32-bit in the program's values; beyond 2 GiB the low bits remain.
-    Item.Positions.push_back({std::move(Text), Integer(Cardinal(P))});
-    Positions.push_back(Integer(Cardinal(P)));
-    return true;
-  });
-  FDetails.push_back(std::move(Item));
+  if (FSink != nullptr) {
+    FSink->Word(Word);
+    SearchWord(Word, [&](Int64 P, AnsiString&& Text) {
+      // Positions are 32-bit in the program's values; beyond 2 GiB the low bits remain.
+      FSink->Position(Integer(Cardinal(P)), Text);
+      Positions.push_back(Integer(Cardinal(P)));
+      return true;
+    });
+  } else {
+    TQelRefineDetailItem Item;
+    Item.Word = Word;
+    SearchWord(Word, [&](Int64 P, AnsiString&& Text) {
+      Item.Positions.push_back({std::move(Text), Integer(Cardinal(P))});
+      Positions.push_back(Integer(Cardinal(P)));
+      return true;
+    });
+    FDetails.push_back(std::move(Item));
+  }
   FStack->AddCode(MatchOf(std::move(Positions)));
 }
 
@@ -178,8 +187,11 @@ void TQelRefineExecuter::SearchWord(const AnsiString& Word,
     TQelWildcardProcessor Processor;  // patterns carry their own word boundaries
     Processor.SetMatchCase(FMatchCase);
     AnsiString Found;
+    const bool Fold = FFoldedTexts && !FMatchCase;
     for (Int64 P;
          More && (P = Processor.FindWildcard(Word, W, Pos, Found, FWholeWordsOnly)) >= 0;) {
+      if (Fold)
+        for (std::size_t I = 0; I < Found.size(); ++I) Found[I] = char(QelHxFoldedAt(W, P + Int64(I)));
       More = Accept(P, AnsiString(Found));
       // The next search goes on where the match left the stream, which may be the
       // separator that starts the next word; one byte further would skip that word.
