@@ -3,7 +3,7 @@
 #include "language/executer.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <unordered_map>
 #include "matching/Qelstrsupp.h"
 #include "matching/Qelwildcardunit.h"
 #include "matching/byte_window.h"
@@ -130,7 +130,7 @@ bool TQelRefineExecuter::ExecuteCommand() {
 void TQelRefineExecuter::PrefindWords() {
   if (!FProgram || !FStream) return;
   std::vector<AnsiString> Words;
-  std::unordered_set<AnsiString> Seen;  // a linear scan of Words would cost n^2 for n words
+  std::unordered_map<AnsiString, Integer> Uses;  // a linear scan of Words would cost n^2 for n words
   for (Integer Pc = 0; Pc + 1 < FProgram->Count(); ++Pc) {
     TCodeCell Code = FProgram->GetCode(Pc);
     if (!Code.IsInteger()) break;  // the run stops here with an error
@@ -141,7 +141,7 @@ void TQelRefineExecuter::PrefindWords() {
     if (W.empty() || W == AnsiString(1, '\1') || Int64(W.size()) > MaxFindAllLength ||
         W.find_first_of("*?") != AnsiString::npos)
       continue;
-    if (Seen.insert(W).second) Words.push_back(W);
+    if (Uses[W]++ == 0) Words.push_back(W);
   }
   if (Words.size() < 2) return;  // a single word is one pass anyway
   std::vector<TFindPattern> Patterns;
@@ -150,7 +150,7 @@ void TQelRefineExecuter::PrefindWords() {
   for (const TFindPattern& P : Patterns) Refs.push_back(&P);
   TByteWindow W(FStream);
   std::vector<std::vector<Int64>> Found = QelHxFindAll(W, Refs);
-  for (std::size_t I = 0; I < Words.size(); ++I) FPrefound[Words[I]] = std::move(Found[I]);
+  for (std::size_t I = 0; I < Words.size(); ++I) FPrefound[Words[I]] = {std::move(Found[I]), Uses[Words[I]]};
 }
 
 void TQelRefineExecuter::ExecuteWord(const AnsiString& Word) {
@@ -199,9 +199,11 @@ void TQelRefineExecuter::SearchWord(const AnsiString& Word,
       Pos = std::max(Pos, P + 1);
     }
   } else if (auto It = FPrefound.find(Word); It != FPrefound.end()) {
-    for (Int64 P : It->second)
+    for (Int64 P : It->second.At)
       if (!FWholeWordsOnly || IsWholeWord(W, P, Int64(Word.size()))) Accept(P, AnsiString());
     Pos = W.Size();  // where the search after the last occurrence ends
+    // The run holds each word's occurrences once: these go with the word's last use.
+    if (--It->second.Uses <= 0) FPrefound.erase(It);
   } else {
     TFindPattern Pattern(Word, FMatchCase);
     for (Int64 P; More && (P = QelHxFindInWindow(W, Pattern, Pos, true, Pos)) >= 0; Pos = P + 1)

@@ -124,8 +124,13 @@ private:
   TStream* FStream = nullptr;         // not owned; set during a run only
   Integer FPc = 0;                    // index of the next program cell
   // Occurrences of the program's plain words, found for all of them in one pass over
-  // the text before the run; a word's search then only filters them.
-  std::unordered_map<AnsiString, std::vector<Int64>> FPrefound;
+  // the text before the run; a word's search then only filters them, and the last of
+  // its instructions lets them go.
+  struct TPrefound {
+    std::vector<Int64> At;
+    Integer Uses = 0;  // instructions of the word still to run
+  };
+  std::unordered_map<AnsiString, TPrefound> FPrefound;
   Integer FNearestLength = 50;        // NEAR distance in bytes
   bool FWholeWordsOnly = false;
   bool FMatchCase = true;
