@@ -401,6 +401,7 @@ int RunFind(const TFindSettings& Settings, bool IsGrep) {
   TSegment Program;
   Configure(Grep, S, Program);
   TGrepOutput Output(S, &Program);
+  Grep.SetHitDetail(Output.HitDetail());
   TProgress Progress(S.ProgressOn || (!S.ProgressOff && isatty(STDERR_FILENO) != 0));
   long Errors = 0;
   bool Ended = false;

@@ -42,27 +42,45 @@ private:
   std::string FBuffer;
 };
 
-void WriteDetails(TJsonOut& Out, const TQelRefineDetail& Details) {
-  Out.Raw("[");
-  for (std::size_t I = 0; I < Details.size(); ++I) {
-    const TQelRefineDetailItem& Item = Details[I];
-    Out.Raw(I ? ",{\"word\":" : "{\"word\":").String(Item.Word).Raw(",\"positions\":[");
-    for (std::size_t K = 0; K < Item.Positions.size(); ++K) {
-      const TQelRefineDetailPositionItem& At = Item.Positions[K];
-      Out.Raw(K ? ",{\"position\":" : "{\"position\":").Number(At.Position).Raw(",\"text\":");
-      Out.String(At.Text).Raw("}");
-    }
-    Out.Raw("]}");
-  }
-  Out.Raw("]");
-}
-
-// Bytes already in memory (a string or a file's mapping), searched in place.
-class TBytesStream : public TCustomMemoryStream {
+// The detail records as the run makes them, kept in the least memory until the answer
+// is known: four bytes a position, and the matched bytes only where there are some (the
+// occurrences of wildcard words).
+class TCompactDetails : public TQelRefineDetailSink {
 public:
-  TBytesStream(const void* Bytes, Int64 Size) { SetPointer(const_cast<void*>(Bytes), Size); }
-  const char* ClassName() const override { return "TBytesStream"; }
-  Int64 Write(const void*, Int64) override { return 0; }
+  void Word(const AnsiString& Word) override { FItems.push_back({Word, {}, {}}); }
+  void Position(Integer Position, const AnsiString& Text) override {
+    TItem& Item = FItems.back();
+    if (!Text.empty()) {
+      Item.Texts.resize(Item.Positions.size());
+      Item.Texts.push_back(Text);
+    }
+    Item.Positions.push_back(Position);
+  }
+  // A run that raised reports no details.
+  void Failed() override { FItems.clear(); }
+
+  void Write(TJsonOut& Out) const {
+    Out.Raw("[");
+    for (std::size_t I = 0; I < FItems.size(); ++I) {
+      const TItem& Item = FItems[I];
+      Out.Raw(I ? ",{\"word\":" : "{\"word\":").String(Item.Word).Raw(",\"positions\":[");
+      static const AnsiString NoText;
+      for (std::size_t K = 0; K < Item.Positions.size(); ++K) {
+        Out.Raw(K ? ",{\"position\":" : "{\"position\":").Number(Item.Positions[K]).Raw(",\"text\":");
+        Out.String(K < Item.Texts.size() ? Item.Texts[K] : NoText).Raw("}");
+      }
+      Out.Raw("]}");
+    }
+    Out.Raw("]");
+  }
+
+private:
+  struct TItem {
+    AnsiString Word;
+    std::vector<Integer> Positions;
+    std::vector<AnsiString> Texts;  // by occurrence, up to the last one that has bytes
+  };
+  std::vector<TItem> FItems;
 };
 
 // A regular file mapped for reading; Data() null when it cannot be mapped (then it is
@@ -169,31 +187,29 @@ int RunMatch(const TMatchSettings& S) {
   if (!Refine.ParseTemplate(S.Expression))
     throw ExpressionError(S.Expression, Refine);
   Refine.SetTemplate(S.Expression);
-  TQelRefineDetail Details;
+  TCompactDetails Details;
   bool Matched;
   if (S.Stream) {
     std::unique_ptr<TStream> Stream = OpenStream(S);
     Matched = Refine.SearchTemplateInStream(Stream.get(), Details);
-  } else if (S.MatchCase) {
-    // The bytes are compared as they are: a file is searched in its mapping, other
-    // texts where they were read, as SearchTemplateEx would search a copy of them.
+  } else {
+    // SearchTemplateEx's answer, the bytes searched where they are: a file in its
+    // mapping, other texts where they were read (folded as they are compared
+    // without --match-case, instead of in an upper-cased copy).
+    // A pipe is opened once, by the read of its data.
     std::unique_ptr<TMappedFile> Mapped;
-    if (!S.HaveText && !FromStandardInput(S) && !DirectoryExists(S.File))
+    if (!S.HaveText && !FromStandardInput(S) && !DirectoryExists(S.File) && !SizeSaysNothing(S.File))
       Mapped = std::make_unique<TMappedFile>(S.File);
     if (Mapped && Mapped->Data() != nullptr) {
-      TBytesStream Bytes(Mapped->Data(), Mapped->Size());
-      Matched = Refine.SearchTemplateInStream(&Bytes, Details);
+      Matched = Refine.SearchTemplateInBytes(static_cast<const char*>(Mapped->Data()), Mapped->Size(), Details);
     } else {
       const AnsiString Text = LoadText(S);
-      TBytesStream Bytes(Text.data(), Int64(Text.size()));
-      Matched = Refine.SearchTemplateInStream(&Bytes, Details);
+      Matched = Refine.SearchTemplateInBytes(Text.data(), Int64(Text.size()), Details);
     }
-  } else {
-    Matched = Refine.SearchTemplateEx(LoadText(S), Details);
   }
   TJsonOut Out;
   Out.Raw(Matched ? "{\"match\":true,\"details\":" : "{\"match\":false,\"details\":");
-  WriteDetails(Out, Details);
+  Details.Write(Out);
   Out.Raw(",\"parse_ms\":").Number(Refine.ParseTime());
   Out.Raw(",\"search_ms\":").Number(Refine.SearchTime()).Raw("}\n");
   return Matched ? kExitMatch : kExitNoMatch;

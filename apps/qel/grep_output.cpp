@@ -434,7 +434,8 @@ bool MatchesBytes(const TFindSettings& S, const TSegment& Program, const AnsiStr
 // ---- Output
 
 TGrepOutput::TGrepOutput(const TFindSettings& S, const TSegment* Program)
-    : FSettings(S), FProgram(Program), FMode(OutputMode(S)), FColor(!S.Json && UseColor(S.Color)) {}
+    : FSettings(S), FMode(OutputMode(S)), FColor(!S.Json && UseColor(S.Color)),
+      FRenderer(std::make_shared<TRenderer>(S, Program, FMode, FColor)) {}
 
 TGrepOutput::~TGrepOutput() = default;
 
@@ -449,7 +450,7 @@ std::string TGrepOutput::PathText(const AnsiString& Path) const { return Colored
 void TGrepOutput::Hit(const TQelHxFileRecord& R, nlohmann::ordered_json* Json, const AnsiString* Contents) {
   if (FMode == TOutputMode::Quiet) return;
   const AnsiString Path = R.Dir + R.FileName;
-  std::string Text = Render(Path, Json, Contents);
+  std::string Text = Render(Path, R.Detail.get(), Json, Contents);
   if (FSettings.Sort == "none") Emit(Text, FStartsGroup);
   else Keep(Path, R.FileName, Contents, std::move(Text), FStartsGroup);
 }
@@ -494,67 +495,94 @@ void TGrepOutput::Finish() {
   FKept.clear();
 }
 
-std::string TGrepOutput::Render(const AnsiString& Path, nlohmann::ordered_json* Json, const AnsiString* Contents) {
-  FStartsGroup = false;
+// What one hit's bytes turn into, made on the thread that holds them.
+struct TGrepOutput::TRendered : TQelHxHitDetail {
+  AnsiString Path;                 // the path it was made for
+  std::string Text;                // without --json: the hit's lines, matches or count
+  bool StartsGroup = false;        // Text holds context groups
+  nlohmann::ordered_json Fields = nlohmann::ordered_json::object();  // --json: added to the record
+  std::string Messages;            // for standard error, before the hit's output
+};
+
+// The rendering of a hit from its bytes: the settings, the program and the colours of
+// one run, read only, so that the workers of the walk can render their hits at once.
+class TGrepOutput::TRenderer {
+public:
+  TRenderer(const TFindSettings& S, const TSegment* Program, TOutputMode Mode, bool Color)
+      : FSettings(S), FMode(Mode), FColor(Color) {
+    FProgram.AddSegment(Program);
+  }
+  std::shared_ptr<TRendered> Render(const AnsiString& Path, const char* Data, Int64 Size) const;
+  std::string PathText(const AnsiString& Path) const { return Colored(FColor, kPathColor, Path); }
+
+private:
+  const TFindSettings FSettings;
+  TSegment FProgram;
+  const TOutputMode FMode;
+  const bool FColor;
+};
+
+std::shared_ptr<TGrepOutput::TRendered> TGrepOutput::TRenderer::Render(const AnsiString& Path, const char* Data,
+                                                                         Int64 Size) const {
+  auto Made = std::make_shared<TRendered>();
+  Made->Path = Path;
+  nlohmann::ordered_json& Fields = Made->Fields;
+  const bool Json = FSettings.Json;
   if (FMode == TOutputMode::Paths) {
-    if (!Json) return PathText(Path) + (FSettings.Null ? '\0' : '\n');
-    if (Contents != nullptr ? QelHxLooksBinary(Contents->data(), Contents->size()) : FileLooksBinary(Path))
-      (*Json)["binary"] = true;
-    return Json->dump() + "\n";
+    if (QelHxLooksBinary(Data, std::size_t(Size))) Fields["binary"] = true;
+    return Made;
   }
   // The detailed run, for this hit only.
-  TFileBytes Bytes(Path, Contents);
-  if (!Bytes.Error.empty()) {
-    std::cerr << "qel: cannot read " << Quote(Path) << " for its occurrences: " << Bytes.Error << '\n';
-    return {};
-  }
   TAccepted Found;
-  if (Bytes.Size() < Int64(1) << 32) {
+  if (Size < Int64(1) << 32) {
     TQelRefineExecuter Executer;
     Executer.SetMatchCase(FSettings.MatchCase);
     Executer.SetWholeWordsOnly(FSettings.WholeWords);
     Executer.SetNearestLength(FSettings.Near);
-    TBytesStream Stream(Bytes.Data(), Bytes.Size());
+    TBytesStream Stream(Data, Size);
     try {
-      Executer.ExecuteCodeByStream(FProgram, &Stream);
-      Found = Accept(*FProgram, Executer.Details(), FSettings.Near);
+      Executer.ExecuteCodeByStream(&FProgram, &Stream);
+      Found = Accept(FProgram, Executer.Details(), FSettings.Near);
     } catch (const std::exception& Error) {
-      std::cerr << "qel: cannot search " << Quote(Path) << " for its occurrences: " << Error.what() << '\n';
+      Made->Messages += "qel: cannot search " + Quote(Path) + " for its occurrences: " + Error.what() + "\n";
     }
   } else {
-    std::cerr << "qel: " << Quote(Path) << " is 4 GiB or more: its occurrences are not shown\n";
+    Made->Messages += "qel: " + Quote(Path) + " is 4 GiB or more: its occurrences are not shown\n";
   }
-  const bool Binary = QelHxLooksBinary(Bytes.Data(), std::size_t(Bytes.Size()));
-  if (Json && Binary) (*Json)["binary"] = true;
+  const bool Binary = QelHxLooksBinary(Data, std::size_t(Size));
+  if (Json && Binary) Fields["binary"] = true;
   if (FMode == TOutputMode::Count) {
     std::vector<Int64> PerWord(Found.Words.size());
     for (const TOccurrence& O : Found.Occurrences) ++PerWord[O.Word];
     if (Json) {
-      (*Json)["count"] = Found.Occurrences.size();
+      Fields["count"] = Found.Occurrences.size();
       nlohmann::ordered_json Words = nlohmann::ordered_json::array();
       for (std::size_t W = 0; W < Found.Words.size(); ++W)
         Words.push_back({{"word", AnsiToUtf8(Found.Words[W])}, {"count", PerWord[W]}});
-      (*Json)["words"] = std::move(Words);
-      return Json->dump() + "\n";
+      Fields["words"] = std::move(Words);
+      return Made;
     }
-    return PathText(Path) + (FSettings.Null ? std::string(1, '\0') : Colored(FColor, kSeparatorColor, ":")) +
-           std::to_string(Found.Occurrences.size()) + "\n";
+    Made->Text = PathText(Path) + (FSettings.Null ? std::string(1, '\0') : Colored(FColor, kSeparatorColor, ":")) +
+                 std::to_string(Found.Occurrences.size()) + "\n";
+    return Made;
   }
-  const char* Data = Bytes.Data();
-  TLineCursor Cursor(Data, Bytes.Size());
+  TLineCursor Cursor(Data, Size);
   if (Json) {
     nlohmann::ordered_json Matches = nlohmann::ordered_json::array();
     for (const TOccurrence& O : Found.Occurrences) {
       Cursor.MoveToOffset(O.Offset);
       Matches.push_back({{"line", Cursor.Number()}, {"column", O.Offset - Cursor.Start() + 1}, {"offset", O.Offset},
-                         {"text", AnsiToUtf8(AnsiString(Data + O.Offset, std::size_t(std::min(O.Length, Bytes.Size() - O.Offset))))},
+                         {"text", AnsiToUtf8(AnsiString(Data + O.Offset, std::size_t(std::min(O.Length, Size - O.Offset))))},
                          {"word", AnsiToUtf8(Found.Words[O.Word])}});
     }
-    (*Json)["matches"] = std::move(Matches);
-    return Json->dump() + "\n";
+    Fields["matches"] = std::move(Matches);
+    return Made;
   }
   // Its lines would be bytes for a terminal to misread: grep's line instead.
-  if (Binary) return Found.Occurrences.empty() ? std::string() : "Binary file " + Path + " matches\n";
+  if (Binary) {
+    if (!Found.Occurrences.empty()) Made->Text = "Binary file " + Path + " matches\n";
+    return Made;
+  }
   // The lines that hold a span (a span may cross line ends), with their spans.
   struct TLine {
     Int64 Number, Start, End;
@@ -562,22 +590,24 @@ std::string TGrepOutput::Render(const AnsiString& Path, nlohmann::ordered_json* 
   };
   std::vector<TLine> Lines;
   for (TSpan S : Spans(Found.Occurrences)) {
-    S.To = std::min(S.To, Bytes.Size());
+    S.To = std::min(S.To, Size);
     for (Int64 From = S.From; From < S.To;) {
       Cursor.MoveToOffset(From);
       if (Lines.empty() || Lines.back().Number != Cursor.Number())
         Lines.push_back({Cursor.Number(), Cursor.Start(), Cursor.End(), {}});
       const Int64 To = std::min(S.To, Cursor.End());
       if (To > From) Lines.back().Spans.push_back({From, To});
-      if (Cursor.End() >= S.To || Cursor.End() >= Bytes.Size()) break;
+      if (Cursor.End() >= S.To || Cursor.End() >= Size) break;
       From = Cursor.End() + 1;
     }
   }
-  std::string Out;
+  std::string& Out = Made->Text;
+  // Every line of the hit starts with the same path and separators: made once.
+  const std::string PathPart = PathText(Path);
   const auto Prefix = [&](Int64 Number, char Mark) {
     const std::string M(1, FSettings.Null ? '\0' : Mark);
     const std::string SepText = FSettings.Null ? M : Colored(FColor, kSeparatorColor, M);
-    return PathText(Path) + SepText + Colored(FColor, kLineColor, std::to_string(Number)) +
+    return PathPart + SepText + Colored(FColor, kLineColor, std::to_string(Number)) +
            Colored(FColor, kSeparatorColor, std::string(1, Mark));
   };
   if (FMode == TOutputMode::OnlyMatching) {
@@ -585,7 +615,7 @@ std::string TGrepOutput::Render(const AnsiString& Path, nlohmann::ordered_json* 
       for (const TSpan& S : L.Spans)
         Out += Prefix(L.Number, ':') + Colored(FColor, kMatchColor, std::string(Data + S.From, std::size_t(S.To - S.From))) +
                "\n";
-    return Out;
+    return Made;
   }
   const auto LineText = [&](Int64 Start, Int64 End, const std::vector<TSpan>& Marks) {
     std::string T;
@@ -599,7 +629,7 @@ std::string TGrepOutput::Render(const AnsiString& Path, nlohmann::ordered_json* 
     return T + "\n";
   };
   const Int64 C = FSettings.Context;
-  TLineCursor Context(Data, Bytes.Size());
+  TLineCursor Context(Data, Size);
   Int64 Printed = 0;  // the last line number printed for this file
   for (std::size_t I = 0; I < Lines.size(); ++I) {
     const TLine& L = Lines[I];
@@ -617,11 +647,50 @@ std::string TGrepOutput::Render(const AnsiString& Path, nlohmann::ordered_json* 
     // Context after: up to C lines, stopping before the next line with a match.
     const Int64 Next = I + 1 < Lines.size() ? Lines[I + 1].Number : INT64_MAX;
     for (Int64 N = L.Number + 1; N <= L.Number + C && N < Next; ++N) {
-      if (!Context.MoveToLine(N) || Context.Start() >= Bytes.Size()) break;
+      if (!Context.MoveToLine(N) || Context.Start() >= Size) break;
       Out += Prefix(N, '-') + LineText(Context.Start(), Context.End(), {});
       Printed = N;
     }
   }
-  FStartsGroup = C > 0 && !Lines.empty();
-  return Out;
+  Made->StartsGroup = C > 0 && !Lines.empty();
+  return Made;
+}
+
+std::string TGrepOutput::Render(const AnsiString& Path, const TQelHxHitDetail* Detail, nlohmann::ordered_json* Json,
+                                const AnsiString* Contents) {
+  FStartsGroup = false;
+  if (FMode == TOutputMode::Paths && !Json) return PathText(Path) + (FSettings.Null ? '\0' : '\n');
+  // What the worker that searched the file made of its bytes; made here otherwise.
+  const TRendered* Made = dynamic_cast<const TRendered*>(Detail);
+  std::shared_ptr<const TRendered> Own;
+  if (Made != nullptr && Contents == nullptr && Made->Path == Path) {
+    // Rendered by the worker.
+  } else if (FMode == TOutputMode::Paths) {
+    if (Contents != nullptr ? QelHxLooksBinary(Contents->data(), Contents->size()) : FileLooksBinary(Path))
+      (*Json)["binary"] = true;
+    return Json->dump() + "\n";
+  } else {
+    TFileBytes Bytes(Path, Contents);
+    if (!Bytes.Error.empty()) {
+      std::cerr << "qel: cannot read " << Quote(Path) << " for its occurrences: " << Bytes.Error << '\n';
+      return {};
+    }
+    Own = FRenderer->Render(Path, Bytes.Data(), Bytes.Size());
+    Made = Own.get();
+  }
+  if (!Made->Messages.empty()) std::cerr << Made->Messages;
+  if (Json) {
+    for (const auto& Field : Made->Fields.items()) (*Json)[Field.key()] = Field.value();
+    return Json->dump() + "\n";
+  }
+  FStartsGroup = Made->StartsGroup;
+  return Made->Text;
+}
+
+TQelHxHitDetailFunc TGrepOutput::HitDetail() const {
+  if (FMode == TOutputMode::Quiet || (FMode == TOutputMode::Paths && !FSettings.Json)) return {};
+  std::shared_ptr<const TRenderer> Renderer = FRenderer;
+  return [Renderer](const AnsiString& Path, const char* Data, Int64 Size) -> PQelHxHitDetail {
+    return Renderer->Render(Path, Data, Size);
+  };
 }

@@ -1,7 +1,8 @@
 // What qel find and qel grep print for each hit: the path (the default), matching
 // lines with highlights and context, the matched bytes, counts, or nothing (-q), in
 // the walk's order or sorted at the end. The occurrences come from a full run of the
-// executer on each hit, so that the walk itself keeps its verdict-only speed.
+// executer on each hit, so that the walk itself keeps its verdict-only speed; the
+// worker that found the hit runs it on the bytes it read (HitDetail).
 #pragma once
 #include <memory>
 #include <string>
@@ -51,10 +52,17 @@ public:
   void Skipped(const AnsiString& Path);
   // Prints the kept hits in the order --sort asks for.
   void Finish();
+  // For the file search's HitDetail: renders a hit from the bytes the worker that
+  // tested it holds, so that Hit only writes it. Empty where the output needs no bytes.
+  TQelHxHitDetailFunc HitDetail() const;
 
 private:
   struct TKept;
-  std::string Render(const AnsiString& Path, nlohmann::ordered_json* Json, const AnsiString* Contents);
+  struct TRendered;
+  class TRenderer;
+  // Detail: the hit's rendering by HitDetail, or null.
+  std::string Render(const AnsiString& Path, const TQelHxHitDetail* Detail, nlohmann::ordered_json* Json,
+                     const AnsiString* Contents);
   void Keep(const AnsiString& Path, const AnsiString& Name, const AnsiString* Contents, std::string Text,
             bool StartsGroup);
   std::string PathText(const AnsiString& Path) const;
@@ -62,9 +70,9 @@ private:
   void Emit(const std::string& Text, bool StartsGroup);
 
   const TFindSettings& FSettings;
-  const TSegment* FProgram;
   TOutputMode FMode;
   bool FColor;
+  std::shared_ptr<const TRenderer> FRenderer;
   bool FGroupShown = false;      // a context group was printed: the next one gets "--"
   bool FStartsGroup = false;     // the text Render made last holds context groups
   std::vector<TKept> FKept;

@@ -41,6 +41,13 @@ public:
   // Runs on Stream from its beginning; with MatchCase false the bytes are folded by
   // the code page as they are read, as SearchTemplateEx upper-cases its text.
   bool SearchTemplateInStream(TStream* Stream, TQelRefineDetail& Details);
+  // The same searches with the detail records handed to Sink as the run makes them
+  // (TQelRefineDetailSink), for callers that hold them in their own form or write them
+  // out. A run that raises answers false and may have given Sink some records.
+  // SearchTemplateInBytes is SearchTemplateEx over Size bytes at Data, searched where
+  // they are instead of in an upper-cased copy, with the same answer and records.
+  bool SearchTemplateInBytes(const char* Data, Int64 Size, TQelRefineDetailSink& Sink);
+  bool SearchTemplateInStream(TStream* Stream, TQelRefineDetailSink& Sink);
 
   // Opens the visual search builder; defined by the GUI library, absent from the core.
   bool ShowDialog(TCustomForm* Parent, Integer Left, Integer Top);
@@ -55,6 +62,9 @@ public:
 
 private:
   template <class Run> bool RunProgram(Run&& Body);
+  // Completed: the run ended without raising.
+  bool SearchBytes(const char* Data, Int64 Size, TQelRefineDetailSink& Sink, bool& Completed);
+  bool SearchStream(TStream* Stream, TQelRefineDetailSink& Sink, bool& Completed);
 
   TSegment* FProgram = nullptr;       // owned
   TStringList* FCompileLog = nullptr; // owned

@@ -2,6 +2,7 @@
 // size, attributes, dates and contents match; its result record, events, worker
 // thread and date values.
 #pragma once
+#include <functional>
 #include <memory>
 #include "components/Qelrefineunit.h"
 #include "rtl/StringList.h"
@@ -29,6 +30,19 @@ constexpr Byte QelHxBit(E Member) { return Byte(1u << unsigned(Member)); }
 template <class E>
 constexpr bool QelHxInSet(Byte Set, E Member) { return (Set & QelHxBit(Member)) != 0; }
 
+// What HitDetail made of a hit's contents; the caller derives its own kind from it.
+class TQelHxHitDetail {
+public:
+  virtual ~TQelHxHitDetail() = default;
+};
+using PQelHxHitDetail = std::shared_ptr<const TQelHxHitDetail>;
+// Called with a content hit's full path (Dir + FileName of its record) and all of its
+// bytes, on the thread that tested them: a worker when Workers > 1, so several calls
+// may run at once and none may touch the component or raise the host's events. What
+// it returns reaches OnFound as the record's Detail; an exception it raises leaves
+// Detail null and the hit as it is.
+using TQelHxHitDetailFunc = std::function<PQelHxHitDetail(const AnsiString& Path, const char* Data, Int64 Size)>;
+
 // One found entry. Only what ResultValues asks for is filled; the rest stays empty,
 // zero or the empty set. Valid only during the OnFound call.
 struct TQelHxFileRecord {
@@ -40,6 +54,9 @@ struct TQelHxFileRecord {
   TDateTime CreateDate = 0;           // srsCreateDate: local, 2-second resolution
   TDateTime LastAccessDate = 0;       // srsLastAccessDate
   TDateTime LastModifiedDate = 0;     // srsLastModifiedDate
+  // HitDetail's answer for a hit found by its contents; null without HitDetail, for a
+  // hit found otherwise (an index's candidates), or when the call failed.
+  PQelHxHitDetail Detail;
 };
 using PQelHxFileRecord = TQelHxFileRecord*;
 
@@ -259,6 +276,12 @@ public:
   // count as 1.
   Integer Workers() const { return FWorkers; }
   void SetWorkers(Integer Value) { FWorkers = Value < 1 ? 1 : Value; }
+  // Public, not streamed: turns each content hit's bytes into the record's Detail
+  // where they are in memory already, so that a caller that shows the matches
+  // does not read the file again on the thread of the events. Empty (the default):
+  // none. Read when a search starts.
+  const TQelHxHitDetailFunc& HitDetail() const { return FHitDetail; }
+  void SetHitDetail(TQelHxHitDetailFunc Value) { FHitDetail = std::move(Value); }
   // Copies Value into the date object of Index (0 created after ... 5 modified before).
   void SetDateTime(Integer Index, const TQelHxDateTime* Value);
   void SetAccessedAfter(const TQelHxDateTime* V) { SetDateTime(2, V); }
@@ -313,6 +336,7 @@ private:
   TQelHxResults FResultValues = QelHxBit(srsDir) | QelHxBit(srsFilename);
   TQelHxCheckDates FCheckDates = 0;
   Integer FWorkers = 1;                  // content-test threads; 1: none besides the walk
+  TQelHxHitDetailFunc FHitDetail;
   TQelSSearchThread* FThread = nullptr;  // the running worker, or null
   TQelRefine* FRefine = nullptr;         // owned (also as owned component)
   std::shared_ptr<TQelGrepRun> FRun;     // state of the running search, or null

@@ -4,6 +4,7 @@
 #include "filesearch/content_search.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,6 +126,7 @@ std::shared_ptr<const TQelContentProgram> TQelContentCompiler::Current(TQelRefin
   Made->MatchCase = Refine->MatchCase();
   Made->WholeWordsOnly = Refine->WholeWordsOnly();
   Made->NearestLength = Refine->NearestLength();
+  Made->HitDetail = FHitDetail;
   FTemplate = Refine->Template();
   FProgram = std::move(Made);
   return FProgram;
@@ -195,7 +197,10 @@ TQelContentResult TQelContentSearcher::Search(
         return Result;
       }
     }
-    Result.Verdict = Scan(File.Handle(), std::max<Int64>(Head, 0), Size) ? cvMatch : cvNoMatch;
+    Head = std::max<Int64>(Head, 0);
+    Result.Verdict = Scan(File.Handle(), Head, Size) ? cvMatch : cvNoMatch;
+    if (Result.Verdict == cvMatch && FSource->HitDetail)
+      Result.Detail = Detail(File.Handle(), FileName, Head, Size);
   } catch (const EFOpenError& Error) {
     Result.Verdict = cvOpenFailed;
     Result.Error = std::current_exception();
@@ -218,6 +223,39 @@ bool TQelContentSearcher::Scan(int Handle, Int64 Head, Int64 Size) {
   if (Size < 0) Size = ::fstat(Handle, &Info) == 0 ? std::max<Int64>(Info.st_size, Head) : Head;
   TPositionedStream Stream(Handle, FBuffer.get(), Head, Size, FAbort);
   return Run(&Stream);
+}
+
+// HitDetail of a matching file: its bytes in the buffer when they are all there, else
+// its mapping (read as a fallback). A failure leaves the hit without its detail.
+PQelHxHitDetail TQelContentSearcher::Detail(int Handle, const AnsiString& FileName, Int64 Head, Int64 Size) {
+  try {
+    const TQelHxHitDetailFunc& Make = FSource->HitDetail;
+    if (Size < 0 && Head < WholeFileLimit) return Make(FileName, reinterpret_cast<const char*>(FBuffer.get()), Head);
+    struct stat Info {};
+    if (::fstat(Handle, &Info) != 0) return nullptr;
+    const Int64 Length = Int64(Info.st_size);
+    if (Length <= 0) return Make(FileName, "", 0);
+    void* Map = ::mmap(nullptr, std::size_t(Length), PROT_READ, MAP_PRIVATE, Handle, 0);
+    if (Map != MAP_FAILED) {
+      struct TUnmap {
+        void* At;
+        std::size_t Length;
+        ~TUnmap() { ::munmap(At, Length); }
+      } Unmap{Map, std::size_t(Length)};
+      return Make(FileName, static_cast<const char*>(Map), Length);
+    }
+    AnsiString Bytes(std::size_t(Length), '\0');
+    Int64 Done = 0;
+    while (Done < Length) {
+      const ssize_t N = ::pread(Handle, Bytes.data() + Done, std::size_t(Length - Done), off_t(Done));
+      if (N < 0 && errno == EINTR) continue;
+      if (N <= 0) break;
+      Done += N;
+    }
+    return Make(FileName, Bytes.data(), Done);
+  } catch (...) {
+    return nullptr;
+  }
 }
 
 bool TQelContentSearcher::Run(TStream* Stream) {

@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include "components/Qelrefineunit.h"
+#include "filesearch/Qelsearchfilegrep.h"
 #include "filesearch/folder_scan.h"
 #include "language/Qelbaserefine.h"
 
@@ -16,6 +17,7 @@ struct TQelContentProgram {
   Integer NearestLength = 50;
   bool MatchCase = false;
   bool WholeWordsOnly = false;
+  TQelHxHitDetailFunc HitDetail;  // the component's, for each match; may be empty
 };
 
 // Hands out the program of a refine component's current Template and options. The
@@ -27,8 +29,11 @@ struct TQelContentProgram {
 class TQelContentCompiler {
 public:
   std::shared_ptr<const TQelContentProgram> Current(TQelRefine* Refine);
+  // The HitDetail the programs made from now on carry.
+  void SetHitDetail(TQelHxHitDetailFunc Value) { FHitDetail = std::move(Value); }
 
 private:
+  TQelHxHitDetailFunc FHitDetail;
   std::shared_ptr<const TQelContentProgram> FProgram;  // null until the first call
   AnsiString FTemplate;
 };
@@ -40,6 +45,7 @@ struct TQelContentResult {
   std::exception_ptr Error;   // cvOpenFailed: the EFOpenError, to raise on the main thread
   AnsiString Message;         // cvOpenFailed: its message
   TQelEntryStatus Status;     // the open file's, when asked for and taken
+  PQelHxHitDetail Detail;     // cvMatch: the program's HitDetail of the file's bytes
 };
 
 // Runs programs on files, one file at a time, on one thread. It keeps its own copy of
@@ -80,6 +86,7 @@ public:
 private:
   bool Scan(int Handle, Int64 Head, Int64 Size);
   bool Run(TStream* Stream);
+  PQelHxHitDetail Detail(int Handle, const AnsiString& FileName, Int64 Head, Int64 Size);
   void Adopt(const std::shared_ptr<const TQelContentProgram>& Program);
 
   std::shared_ptr<const TQelContentProgram> FSource;  // what FProgram was copied from

@@ -43,6 +43,7 @@ struct TCandidate {
   AnsiString Name;
   TPathAt Where;              // how the system reaches the entry
   TQelEntryStatus Status;
+  PQelHxHitDetail Detail;     // the content test's HitDetail, or null
 };
 
 // A folder that vanished or was replaced since it was listed is no error: it is gone.
@@ -151,6 +152,7 @@ private:
 
 void TQelSearchFileGrep::TWalker::Start(Integer Workers, const std::vector<AnsiString>& Dirs) {
   Rules.Prepare();
+  Compiler.SetHitDetail(G->FHitDetail);
   Searcher.SetSkipBinary(Rules.SkipBinary);
   if (Workers <= 1) return;
   std::shared_ptr<const TQelContentProgram> Program;
@@ -245,6 +247,7 @@ bool TQelSearchFileGrep::TWalker::Meet(const TFolder& Folder, const AnsiString& 
   }
   if (Outcome.Verdict == evRejected) return true;
   TQelEntryStatus Status = Outcome.Status;
+  PQelHxHitDetail Detail;
   if (Outcome.Verdict == evContent) {
     if (!TemplateCompiles()) return true;
     const std::shared_ptr<const TQelContentProgram> Program = Compiler.Current(Refine);
@@ -270,8 +273,9 @@ bool TQelSearchFileGrep::TWalker::Meet(const TFolder& Folder, const AnsiString& 
       return Alive();
     }
     if (WantStatus) Status = Answer.Status;
+    Detail = std::move(Answer.Detail);
   }
-  TCandidate Hit{Folder.Path, Name, EntryWhere(Folder, Name), Status};
+  TCandidate Hit{Folder.Path, Name, EntryWhere(Folder, Name), Status, std::move(Detail)};
   Report(Hit);
   return Alive();
 }
@@ -398,7 +402,9 @@ void TQelSearchFileGrep::TWalker::Report(TCandidate& Entry) {
     if (Attr & faSysFile) Record.Attributes |= QelHxBit(fmSystem);
     if (Attr & faHidden) Record.Attributes |= QelHxBit(fmHidden);
   }
+  Record.Detail = std::move(Entry.Detail);
   G->OnFound(G, &Record);
+  Record.Detail.reset();  // the caller's detail is not kept beyond its event
   if (!Alive() || !G->FInternalFoundList) return;
   if (G->FThread != nullptr) G->FThread->SyncAddFound(Path + Entry.Name);
   else G->FFoundList->Add(Path + Entry.Name);

@@ -3,7 +3,7 @@
 #include "language/executer.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <unordered_map>
 #include "matching/Qelstrsupp.h"
 #include "matching/Qelwildcardunit.h"
 #include "matching/window_search.h"
@@ -130,7 +130,7 @@ bool TQelRefineExecuter::ExecuteCommand() {
 void TQelRefineExecuter::PrefindWords() {
   if (!FProgram || !FStream) return;
   std::vector<AnsiString> Words;
-  std::unordered_set<AnsiString> Seen;  // a linear scan of Words would cost n^2 for n words
+  std::unordered_map<AnsiString, Integer> Uses;  // a linear scan of Words would cost n^2 for n words
   for (Integer Pc = 0; Pc + 1 < FProgram->Count(); ++Pc) {
     TCodeCell Code = FProgram->GetCode(Pc);
     if (!Code.IsInteger()) break;  // the run stops here with an error
@@ -141,7 +141,7 @@ void TQelRefineExecuter::PrefindWords() {
     if (W.empty() || W == AnsiString(1, '\1') || Int64(W.size()) > MaxFindAllLength ||
         W.find_first_of("*?") != AnsiString::npos)
       continue;
-    if (Seen.insert(W).second) Words.push_back(W);
+    if (Uses[W]++ == 0) Words.push_back(W);
   }
   if (Words.size() < 2) return;  // a single word is one pass anyway
   std::vector<TFindPattern> Patterns;
@@ -150,20 +150,29 @@ void TQelRefineExecuter::PrefindWords() {
   for (const TFindPattern& P : Patterns) Refs.push_back(&P);
   TByteWindow W(FStream);
   std::vector<std::vector<Int64>> Found = QelHxFindAll(W, Refs);
-  for (std::size_t I = 0; I < Words.size(); ++I) FPrefound[Words[I]] = std::move(Found[I]);
+  for (std::size_t I = 0; I < Words.size(); ++I) FPrefound[Words[I]] = {std::move(Found[I]), Uses[Words[I]]};
 }
 
 void TQelRefineExecuter::ExecuteWord(const AnsiString& Word) {
-  TQelRefineDetailItem Item;
-  Item.Word = Word;
   std::vector<Integer> Positions;
-  SearchWord(Word, [&](Int64 P, AnsiString&& Text) {
-    // Positions are 32-bit in the program's values; beyond 2 GiB the low bits remain.
-    Item.Positions.push_back({std::move(Text), Integer(Cardinal(P))});
-    Positions.push_back(Integer(Cardinal(P)));
-    return true;
-  });
-  FDetails.push_back(std::move(Item));
+  if (FSink != nullptr) {
+    FSink->Word(Word);
+    SearchWord(Word, [&](Int64 P, AnsiString&& Text) {
+      // Positions are 32-bit in the program's values; beyond 2 GiB the low bits remain.
+      FSink->Position(Integer(Cardinal(P)), Text);
+      Positions.push_back(Integer(Cardinal(P)));
+      return true;
+    });
+  } else {
+    TQelRefineDetailItem Item;
+    Item.Word = Word;
+    SearchWord(Word, [&](Int64 P, AnsiString&& Text) {
+      Item.Positions.push_back({std::move(Text), Integer(Cardinal(P))});
+      Positions.push_back(Integer(Cardinal(P)));
+      return true;
+    });
+    FDetails.push_back(std::move(Item));
+  }
   FStack->AddCode(MatchOf(std::move(Positions)));
 }
 
@@ -178,8 +187,11 @@ void TQelRefineExecuter::SearchWord(const AnsiString& Word,
     TQelWildcardProcessor Processor;  // patterns carry their own word boundaries
     Processor.SetMatchCase(FMatchCase);
     AnsiString Found;
+    const bool Fold = FFoldedTexts && !FMatchCase;
     for (Int64 P;
          More && (P = Processor.FindWildcard(Word, W, Pos, Found, FWholeWordsOnly)) >= 0;) {
+      if (Fold)
+        for (std::size_t I = 0; I < Found.size(); ++I) Found[I] = char(QelHxFoldedAt(W, P + Int64(I)));
       More = Accept(P, AnsiString(Found));
       // The next search goes on where the match left the stream, which may be the
       // separator that starts the next word; one byte further would skip that word.
@@ -187,9 +199,11 @@ void TQelRefineExecuter::SearchWord(const AnsiString& Word,
       Pos = std::max(Pos, P + 1);
     }
   } else if (auto It = FPrefound.find(Word); It != FPrefound.end()) {
-    for (Int64 P : It->second)
+    for (Int64 P : It->second.At)
       if (!FWholeWordsOnly || IsWholeWord(W, P, Int64(Word.size()))) Accept(P, AnsiString());
     Pos = W.Size();  // where the search after the last occurrence ends
+    // The run holds each word's occurrences once: these go with the word's last use.
+    if (--It->second.Uses <= 0) FPrefound.erase(It);
   } else {
     TFindPattern Pattern(Word, FMatchCase);
     for (Int64 P; More && (P = QelHxFindInWindow(W, Pattern, Pos, true, Pos)) >= 0; Pos = P + 1)

@@ -25,6 +25,34 @@ struct TQelRefineDetailItem {
 // One item per rcWord instruction executed, in program order (repeated words repeat).
 using TQelRefineDetail = std::vector<TQelRefineDetailItem>;
 
+// Takes the detail records of a run as they are made, in place of Details(): for each
+// rcWord instruction executed, in program order, Word once and then Position for each
+// accepted occurrence in text order. A caller that writes them out or keeps them in
+// its own form then holds them once, not once in the records and once in its copy.
+class TQelRefineDetailSink {
+public:
+  virtual ~TQelRefineDetailSink() = default;
+  virtual void Word(const AnsiString& Word) = 0;
+  // Text: the matched bytes of a wildcard word, empty for any other word.
+  virtual void Position(Integer Position, const AnsiString& Text) = 0;
+  // Told by the callers that turn a raising run into "no match" (the refine
+  // component's searches): the records given so far do not stand.
+  virtual void Failed() {}
+};
+
+// A sink that collects the records as Details() holds them.
+class TQelRefineDetailCollector : public TQelRefineDetailSink {
+public:
+  explicit TQelRefineDetailCollector(TQelRefineDetail& Into) : FInto(Into) {}
+  void Word(const AnsiString& Word) override { FInto.push_back({Word, {}}); }
+  void Position(Integer Position, const AnsiString& Text) override {
+    FInto.back().Positions.push_back({Text, Position});
+  }
+
+private:
+  TQelRefineDetail& FInto;
+};
+
 class TQelRefineExecuter : public TObject {
 public:
   TQelRefineExecuter();
@@ -42,7 +70,16 @@ public:
   bool ExecuteCommand();
 
   // The detail records of the last run; copy them out before freeing the executer.
+  // Empty while a sink takes them.
   const TQelRefineDetail& Details() const { return FDetails; }
+  // Where the detail records of the runs go from now on (not owned; it must outlive
+  // them); null, the default: Details().
+  void SetDetailSink(TQelRefineDetailSink* Sink) { FSink = Sink; }
+  // With MatchCase false: report the matched bytes of wildcard words as the code page
+  // upper-cases them, as a run over a text upper-cased first would (default false:
+  // the bytes as they stand in the text).
+  bool FoldedTexts() const { return FFoldedTexts; }
+  void SetFoldedTexts(bool Value) { FFoldedTexts = Value; }
   // The match value the last run ended with: the empty cell for no match, else the
   // positions (see program.h). Not in the original interface; tests and callers that
   // want the combined positions read it.
@@ -87,12 +124,19 @@ private:
   TStream* FStream = nullptr;         // not owned; set during a run only
   Integer FPc = 0;                    // index of the next program cell
   // Occurrences of the program's plain words, found for all of them in one pass over
-  // the text before the run; a word's search then only filters them.
-  std::unordered_map<AnsiString, std::vector<Int64>> FPrefound;
+  // the text before the run; a word's search then only filters them, and the last of
+  // its instructions lets them go.
+  struct TPrefound {
+    std::vector<Int64> At;
+    Integer Uses = 0;  // instructions of the word still to run
+  };
+  std::unordered_map<AnsiString, TPrefound> FPrefound;
   Integer FNearestLength = 50;        // NEAR distance in bytes
   bool FWholeWordsOnly = false;
   bool FMatchCase = true;
   bool FDetailsNeeded = true;
+  bool FFoldedTexts = false;
+  TQelRefineDetailSink* FSink = nullptr;  // not owned
 };
 
 // Every pair r, l (r first) of R and L with |r - l| < Distance, in the order of R and

@@ -57,6 +57,12 @@ TEST_F(QelJobsTest, SameOutputInSameOrderForAnyJobs) {
       {"grep", "--match-case", "fox AND NOT badger", "tree"},
       {"grep", "--whole-words", "hound NEAR badger", "tree/d1", "tree/d3"},
       {"find", "tree", "-e", "badger OR cat", "-m", "f1*"},
+      // Rendered by the worker that tested each file, from the bytes it read (the
+      // large files from their mapping), and written in the walk's order.
+      {"grep", "-n", "-C", "1", "--color=always", "badger OR hound*", "tree"},
+      {"grep", "-o", "--match-case", "Fox NEAR badger", "tree"},
+      {"grep", "--json", "-n", "badger", "tree"},
+      {"grep", "-c", "--json", "badger OR cat", "tree"},
   };
   for (const auto& Command : Commands) {
     SCOPED_TRACE(Command[1]);

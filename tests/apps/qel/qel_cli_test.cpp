@@ -149,7 +149,7 @@ TEST_F(QelCliTest, MatchStreamReadsPipesAndProcFilesToTheirEnd) {
   ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
   std::signal(SIGPIPE, SIG_IGN);  // a write after qel has gone fails instead
   const std::string Data = std::string(300000, 'x') + " apple pear";
-  for (const char* Mode : {"--stream", ""}) {
+  for (const char* Mode : {"--stream", "", "--match-case"}) {
     SCOPED_TRACE(*Mode ? Mode : "loaded");
     // The writer waits for qel to open the pipe, and gives up once qel has ended, so
     // that a qel that never reads fails the test instead of hanging it.

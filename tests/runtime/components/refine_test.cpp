@@ -90,6 +90,61 @@ TEST(RefineTest, DetailsOnlyAfterACompletedRun) {
   EXPECT_EQ(Details[1].Positions[1].Position, 11);
 }
 
+// The searches with a sink give the records of the ones that collect them: bytes
+// searched where they are as SearchTemplateEx searches its upper-cased copy (which ends
+// at a zero byte and holds wildcard matches in upper case); a failing run tells the
+// sink that its records do not stand.
+TEST(RefineTest, SinkSearchesGiveTheCollectedRecords) {
+  struct TKeep : TQelRefineDetailSink {
+    TQelRefineDetail Got;
+    bool Dropped = false;
+    void Word(const AnsiString& W) override { Got.push_back({W, {}}); }
+    void Position(Integer P, const AnsiString& T) override { Got.back().Positions.push_back({T, P}); }
+    void Failed() override { Dropped = true; }
+  };
+  const auto Records = [](const TQelRefineDetail& D) {
+    std::string R;
+    for (const TQelRefineDetailItem& Item : D) {
+      R += Item.Word + ":";
+      for (const TQelRefineDetailPositionItem& P : Item.Positions)
+        R += " " + std::to_string(P.Position) + (P.Text.empty() ? "" : "=" + P.Text);
+      R += ";";
+    }
+    return R;
+  };
+  struct Row { const char* Template; bool MatchCase; std::string Text; const char* Expected; };
+  const Row Rows[] = {
+      {"ap* OR pie", false, "Apple pie, APE", "AP*: 0=AP 11=AP;PIE: 6;"},
+      {"ap* OR pie", true, "Apple pie, ape", "ap*: 11=ap;pie: 6;"},
+      {"caf?", false, "x caf\xC3\xA9", "CAF?: 2=CAF\xC3;"},
+      {"pear", false, std::string("pear\0pear", 9), "PEAR: 0;"},
+      {"pear", true, std::string("pear\0pear", 9), "pear: 0 5;"},
+      {"pear NEAR fig", false, "a fig, a Pear", "PEAR: 9;FIG: 2;"},
+  };
+  const TAnsiCodePage Saved = GetAnsiCodePage();
+  SetAnsiCodePage(cpUtf8);
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(R.Template + std::string(R.MatchCase ? " case" : ""));
+    TQelRefine Refine(nullptr);
+    Refine.SetMatchCase(R.MatchCase);
+    Refine.SetTemplate(R.Template);
+    TQelRefineDetail Collected;
+    const bool Matched = Refine.SearchTemplateEx(R.Text, Collected);
+    EXPECT_EQ(Records(Collected), R.Expected);
+    TKeep Sink;
+    EXPECT_EQ(Refine.SearchTemplateInBytes(R.Text.data(), Int64(R.Text.size()), Sink), Matched);
+    EXPECT_EQ(Records(Sink.Got), R.Expected);
+    EXPECT_FALSE(Sink.Dropped);
+  }
+  SetAnsiCodePage(Saved);
+  TQelRefine Refine(nullptr);
+  Refine.SetTemplate("pie OR apple");
+  TFailingStream Broken;
+  TKeep Sink;
+  EXPECT_FALSE(Refine.SearchTemplateInStream(&Broken, Sink));
+  EXPECT_TRUE(Sink.Dropped);
+}
+
 TEST(RefineTest, ZeroByteEndsTheTextButNotTheStream) {
   TQelRefine Refine(nullptr);
   Refine.SetTemplate("pear");

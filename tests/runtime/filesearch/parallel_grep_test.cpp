@@ -4,9 +4,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 #include "filesearch/Qelsearchfilegrep.h"
+#include "filesearch/content_search.h"
 #include "runtime/filesearch/parallel_support.h"
 
 namespace {
@@ -82,6 +85,57 @@ TEST(ParallelGrep, SameHitsInSameOrderForAnyWorkers) {
       EXPECT_EQ(Parallel.Errors, Serial.Errors);
       EXPECT_EQ(Parallel.Ends, (std::vector<std::string>{"finished", "end"}));
     }
+  }
+}
+
+// HitDetail runs on each content hit's bytes, all of them, small files and those read
+// in blocks alike, and its answer reaches OnFound in the record; one that raises
+// leaves that hit without a detail and the others as they are.
+TEST(ParallelGrep, HitDetailGetsEachHitsBytes) {
+  TScratch Scratch;
+  BuildTree(Scratch);
+  struct TBytes : TQelHxHitDetail {
+    AnsiString Path;
+    std::string Bytes;
+  };
+  const THits All = Search(Scratch, 1, "quince", "*");
+  for (Integer Workers : {1, 4}) {
+    SCOPED_TRACE(Workers);
+    TQelSearchFileGrep Grep(nullptr);
+    Grep.SetThreadedSearch(false);
+    Grep.SetWorkers(Workers);
+    Grep.SetDirs(Scratch.Dir() + "d1;" + Scratch.Dir());
+    Grep.SetFileMasks("*");
+    Grep.SetSearchString("quince");
+    Grep.SetHitDetail([](const AnsiString& Path, const char* Data, Int64 Size) -> PQelHxHitDetail {
+      if (Path.find("/f12.") != AnsiString::npos) throw std::runtime_error("refused");
+      auto Made = std::make_shared<TBytes>();
+      Made->Path = Path;
+      Made->Bytes.assign(Data, std::size_t(Size));
+      return Made;
+    });
+    std::vector<std::string> Found;
+    std::size_t Large = 0, Refused = 0;
+    Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord R) {
+      const std::string Path = R->Dir + R->FileName;
+      Found.push_back(Path);
+      const auto* Got = dynamic_cast<const TBytes*>(R->Detail.get());
+      if (Path.find("/f12.") != std::string::npos) {
+        EXPECT_EQ(Got, nullptr);
+        ++Refused;
+        return;
+      }
+      ASSERT_NE(Got, nullptr) << Path;
+      EXPECT_EQ(Got->Path, Path);
+      std::ifstream In(Path, std::ios::binary);
+      const std::string Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(Got->Bytes == Bytes, true) << Path;
+      if (Bytes.size() > std::size_t(TQelContentSearcher::WholeFileLimit)) ++Large;
+    });
+    Grep.Execute();
+    EXPECT_EQ(Found, All.Found);
+    EXPECT_GT(Large, 0u);
+    EXPECT_GT(Refused, 0u);
   }
 }
 

@@ -169,6 +169,59 @@ TEST(Executer, WordPositionsAndDetails) {
   }
 }
 
+// A sink takes the records in place of Details(), the same ones in the same order, and
+// the match value is the one of a run without it; folded texts change only the bytes
+// reported for wildcard words, and only without MatchCase.
+TEST(Executer, SinkTakesTheRecordsAndFoldedTextsUpperCaseWildcardMatches) {
+  struct Row {
+    const char* Program; const char* Text; TOptions O; const char* Folded;
+  };
+  const Row Rows[] = {
+      {"apple pear & apple |", "pear apple, Apple", {false}, "apple:;pear:;apple:;"},
+      {"APPLE PEAR ~", "pear apple, Apple", {false, false, 9}, "APPLE: 5 12;PEAR: 0;"},
+      {"AP*", "an apple, Ape", {false}, "AP*: 3=AP 10=AP;"},
+      {"AP*", "an apple, Ape.", {false, true}, "AP*: 3=APPLE 10=APE;"},
+      {"AP*", "an apple, Ape.", {true, true}, ":"},  // case kept: nothing folded, no match
+      {"CAF?", "caf\xC3\xA9 CAF\xC3\xA9", {false}, "CAF?: 0=CAF\xC3 6=CAF\xC3;"},
+      {"CAF*", "caf\xC3\xA9 x", {false, true}, "CAF*: 0=CAF\xC3\x89;"},
+      {"worm ! APPLE* &", "Apples", {false}, "worm:;APPLE*: 0=APPLE;"},
+  };
+  struct TKeep : TQelRefineDetailSink {
+    TQelRefineDetail Got;
+    void Word(const AnsiString& W) override { Got.push_back({W, {}}); }
+    void Position(Integer P, const AnsiString& T) override { Got.back().Positions.push_back({T, P}); }
+  };
+  const TAnsiCodePage Saved = GetAnsiCodePage();
+  SetAnsiCodePage(cpUtf8);
+  for (const Row& R : Rows) {
+    SCOPED_TRACE(R.Program + AnsiString(" in ") + R.Text);
+    const TSegment P = BuildProgram(R.Program);
+    const TRun Plain = RunExecuter(P, R.Text, R.O);
+    for (bool Folded : {false, true}) {
+      TQelRefineExecuter E;
+      E.SetMatchCase(R.O.MatchCase);
+      E.SetWholeWordsOnly(R.O.WholeWords);
+      E.SetNearestLength(R.O.Near);
+      E.SetFoldedTexts(Folded);
+      TKeep Sink;
+      E.SetDetailSink(&Sink);
+      EXPECT_EQ(E.ExecuteCode(&P, R.Text), Plain.Match);
+      EXPECT_TRUE(E.Details().empty());
+      EXPECT_EQ(DumpMatch(E.Result()), Plain.Value);
+      if (!Folded) {
+        EXPECT_EQ(DumpDetails(Sink.Got), DumpDetails(Plain.Details));
+        continue;
+      }
+      if (std::string(R.Folded) != ":") EXPECT_EQ(DumpDetails(Sink.Got), R.Folded);
+      else EXPECT_EQ(DumpDetails(Sink.Got), DumpDetails(Plain.Details));
+      // As a run over the upper-cased text reports them.
+      const TRun Upper = RunExecuter(P, R.O.MatchCase ? AnsiString(R.Text) : AnsiUpperCase(R.Text), R.O);
+      EXPECT_EQ(DumpDetails(Sink.Got), DumpDetails(Upper.Details));
+    }
+  }
+  SetAnsiCodePage(Saved);
+}
+
 TEST(Executer, CombinedPositions) {
   const AnsiString At49 = "apple" + AnsiString(44, ' ') + "pear";  // starts 49 apart
   const AnsiString At50 = "apple" + AnsiString(45, ' ') + "pear";
