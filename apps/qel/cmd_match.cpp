@@ -57,14 +57,6 @@ void WriteDetails(TJsonOut& Out, const TQelRefineDetail& Details) {
   Out.Raw("]");
 }
 
-// Bytes already in memory (a string or a file's mapping), searched in place.
-class TBytesStream : public TCustomMemoryStream {
-public:
-  TBytesStream(const void* Bytes, Int64 Size) { SetPointer(const_cast<void*>(Bytes), Size); }
-  const char* ClassName() const override { return "TBytesStream"; }
-  Int64 Write(const void*, Int64) override { return 0; }
-};
-
 // A regular file mapped for reading; Data() null when it cannot be mapped (then it is
 // read as before, with that way's errors).
 class TMappedFile {
@@ -181,11 +173,11 @@ int RunMatch(const TMatchSettings& S) {
     if (!S.HaveText && !FromStandardInput(S) && !DirectoryExists(S.File))
       Mapped = std::make_unique<TMappedFile>(S.File);
     if (Mapped && Mapped->Data() != nullptr) {
-      TBytesStream Bytes(Mapped->Data(), Mapped->Size());
+      TPointerStream Bytes(Mapped->Data(), Mapped->Size());
       Matched = Refine.SearchTemplateInStream(&Bytes, Details);
     } else {
       const AnsiString Text = LoadText(S);
-      TBytesStream Bytes(Text.data(), Int64(Text.size()));
+      TPointerStream Bytes(Text.data(), Int64(Text.size()));
       Matched = Refine.SearchTemplateInStream(&Bytes, Details);
     }
   } else {

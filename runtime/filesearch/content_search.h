@@ -8,6 +8,7 @@
 #include "components/Qelrefineunit.h"
 #include "filesearch/folder_scan.h"
 #include "language/Qelbaserefine.h"
+#include "rtl/Streams.h"
 
 // A compiled template with the options it runs under; immutable once made, so that
 // worker threads can share it.
@@ -69,6 +70,11 @@ public:
   TQelContentResult Search(const TPathAt& Where, const AnsiString& FileName,
                            const std::shared_ptr<const TQelContentProgram>& Program,
                            Int64 SizeHint = -1, bool WantStatus = false);
+  // The same for the entry Name of the folder Folder (as StatusAt takes it), which
+  // Dir + Name names in the messages: the path is made only for a message.
+  TQelContentResult Search(const TPathAt& Folder, const AnsiString& Dir, const AnsiString& Name,
+                           const std::shared_ptr<const TQelContentProgram>& Program,
+                           Int64 SizeHint = -1, bool WantStatus = false);
 
   // While *Flag is true, a read of a large file raises and the answer is cvNoMatch, so
   // that a cancelled worker lets go of a long file at once. Null: never.
@@ -78,7 +84,10 @@ public:
   void SetSkipBinary(bool Value) { FSkipBinary = Value; }
 
 private:
-  bool Scan(int Handle, Int64 Head, Int64 Size);
+  TQelContentResult SearchOpen(const AnsiString& Dir, const AnsiString& Name,
+                               const std::shared_ptr<const TQelContentProgram>& Program,
+                               Int64 SizeHint, bool WantStatus);
+  bool Scan(Int64 Head, Int64 Size);
   bool Run(TStream* Stream);
   void Adopt(const std::shared_ptr<const TQelContentProgram>& Program);
 
@@ -86,6 +95,7 @@ private:
   TSegment FProgram;                                  // own copy of the program
   TQelRefineExecuter FExecuter;
   std::unique_ptr<Byte[]> FBuffer;                    // WholeFileLimit bytes once used
+  TReadOnlyFileStream FFile;                          // the file being searched
   const std::atomic<bool>* FAbort = nullptr;
   bool FSkipBinary = false;
 };

@@ -15,6 +15,10 @@ namespace {
 constexpr std::size_t AheadLimit = 4096;
 // Candidates of one folder tested by one job: fewer hand-overs, still spread out.
 constexpr std::size_t BatchFiles = 32;
+// Folders that batches waiting to run may keep open, so that their files are opened
+// relative to them; beyond it a batch opens its files by their paths. Far below the
+// usual limit of a process's descriptors.
+constexpr std::size_t HeldFolderLimit = 128;
 
 }  // namespace
 
@@ -134,9 +138,19 @@ void TQelParallelWalk::Run(TJob& Job, TQelContentSearcher& Searcher) {
       Entries = Folder->Entries.size();
     } else {
       auto& Batch = static_cast<TContentBatch&>(Job);
+      struct TRelease {
+        TQelParallelWalk& Walk;
+        TContentBatch& Batch;
+        ~TRelease() {
+          if (!Batch.HoldsFolder) return;
+          Batch.Folder.Base.reset();
+          Batch.HoldsFolder = false;
+          Walk.FHeldFolders.fetch_sub(1, std::memory_order_relaxed);
+        }
+      } Release{*this, Batch};
       for (std::size_t I = 0; I < Batch.Files.size() && !FAbort.load(std::memory_order_relaxed); ++I) {
         const TContentBatch::TFile& F = Batch.Files[I];
-        Batch.Results[I] = Searcher.Search(F.Where, F.FileName, FProgram, -1, F.WantStatus);
+        Batch.Results[I] = Searcher.Search(Batch.Folder, Batch.Dir, F.Name, FProgram, -1, F.WantStatus);
         Batch.Completed.store(std::uint32_t(I + 1), std::memory_order_release);
         // The owner may wait for this very answer. It sets FOwnerWaits under the lock
         // before it looks at Completed, so either it sees the answer or this sees it.
@@ -186,12 +200,16 @@ void TQelParallelWalk::ScanFolder(TFolderJob& Job, std::vector<std::shared_ptr<T
         Batch->Key = Job.Key;
         Batch->Key.push_back(0);
         Batch->Key.push_back(Batches++);
+        Batch->Dir = Job.Folder.Path;
+        if (!NamedFile && FHeldFolders.fetch_add(1, std::memory_order_relaxed) < HeldFolderLimit) {
+          Batch->Folder = Listing.Here();
+          Batch->HoldsFolder = true;
+        } else {
+          if (!NamedFile) FHeldFolders.fetch_sub(1, std::memory_order_relaxed);
+          Batch->Folder = Job.Folder.Where;
+        }
       }
-      const AnsiString FileName = Job.Folder.Path + Name;
-      Batch->Files.push_back(
-          {TPathAt{Job.Folder.Where.Base,
-                   Job.Folder.Where.Base ? Job.Folder.Where.Rel + Name : FileName},
-           FileName, FRules.RecordStatus && !Entry.Outcome.Status.Known});
+      Batch->Files.push_back({Name, FRules.RecordStatus && !Entry.Outcome.Status.Known});
       Entry.Batch = Batch;
       Entry.Slot = std::uint32_t(Batch->Files.size() - 1);
       if (Batch->Files.size() >= BatchFiles) {

@@ -48,10 +48,12 @@ public:
   // Content tests of some of one folder's candidates, in walk order.
   struct TContentBatch : TJob {
     struct TFile {
-      TPathAt Where;
-      AnsiString FileName;
+      AnsiString Name;          // the entry's name in Folder
       bool WantStatus = false;
     };
+    TPathAt Folder;             // how the files are reached: the open folder, or its path
+    AnsiString Dir;             // the folder's path as the messages show it
+    bool HoldsFolder = false;   // Folder keeps a descriptor open until the batch has run
     std::vector<TFile> Files;
     std::vector<TQelContentResult> Results;  // sized before the job is queued
     std::atomic<std::uint32_t> Completed{0};   // Results[0, Completed) are written
@@ -123,5 +125,6 @@ private:
   std::size_t FAhead = 0;             // entries read and not yet consumed
   bool FEnding = false;
   std::atomic<bool> FOwnerWaits{false};  // set under FLock while the owner waits
+  std::atomic<std::size_t> FHeldFolders{0};  // folders kept open by batches not yet run
   std::vector<std::thread> FThreads;
 };
