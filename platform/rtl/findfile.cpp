@@ -75,7 +75,7 @@ TOpenFolder::~TOpenFolder() { ::close(FHandle); }
 bool TOpenFolder::ReadEntries(TEntryCallback Each, void* Context, Integer& Error) const {
   // Large blocks: a folder of thousands of entries takes a few calls, and no DIR
   // stream (with its own descriptor and buffer) is made for it.
-  alignas(8) char Block[32768];
+  alignas(8) char Block[16384];
   for (;;) {
     const ssize_t N = getdents64(FHandle, Block, sizeof Block);
     if (N < 0 && errno == EINTR) continue;

@@ -51,12 +51,13 @@ bool TQelAncestry::Holds(const TQelDirId& Other) const {
 
 bool TQelFolderListing::Read(const TPathAt& Where, int& Error) {
   Close();
-  FNames.clear();
+  if (FNames.use_count() > 1) FNames = std::make_shared<std::vector<TName>>();  // shared: left alone
+  FNames->clear();
   Integer Failure = 0;
   FFolder = TOpenFolder::OpenListing(Where, Failure);
   if (FFolder && !FFolder->ReadEntries(
                      [this](const char* Name, std::size_t Length, TFolderEntryType Type) {
-                       FNames.push_back({AnsiString(Name, Length), Type});
+                       FNames->push_back({AnsiString(Name, Length), Type});
                      },
                      Failure))
     FFolder.reset();
@@ -67,7 +68,8 @@ bool TQelFolderListing::Read(const TPathAt& Where, int& Error) {
 
 void TQelFolderListing::Single(const AnsiString& Name) {
   Close();
-  FNames.assign(1, TName{Name, ftUnknown});
+  if (FNames.use_count() > 1) FNames = std::make_shared<std::vector<TName>>();
+  FNames->assign(1, TName{Name, ftUnknown});
 }
 
 void TQelFolderListing::Close() {

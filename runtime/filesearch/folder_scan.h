@@ -58,12 +58,15 @@ public:
   const TPathAt& Here() const { return FHere; }
   // The open folder's identity; false when it is closed or cannot be told.
   bool Identity(TQelDirId& Id) const;
-  std::vector<TName>& Names() { return FNames; }
+  std::vector<TName>& Names() { return *FNames; }
+  // The names, to be shared by work that outlives the listing; they must not change
+  // while it is shared.
+  std::shared_ptr<const std::vector<TName>> SharedNames() const { return FNames; }
 
 private:
   std::shared_ptr<const TOpenFolder> FFolder;
   TPathAt FHere;
-  std::vector<TName> FNames;
+  std::shared_ptr<std::vector<TName>> FNames = std::make_shared<std::vector<TName>>();
 };
 
 enum TQelEntryVerdict : Byte {
