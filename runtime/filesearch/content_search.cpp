@@ -159,9 +159,7 @@ TQelContentResult TQelContentSearcher::SearchOpen(
     struct statx Status;
     constexpr unsigned Basic = STATX_TYPE | STATX_SIZE;
     if (WantStatus && FFile.Status(STATX_BASIC_STATS | STATX_BTIME, Status)) {
-      TWin32FindData Data;
-      FindDataFromStatus(Name, Status, false, Data);
-      Result.Status = QelEntryStatus(Data);
+      Result.Status = QelEntryStatus(Name, Status, false);
       if (S_ISDIR(Status.stx_mode)) return OpenFailed(Dir + Name, EISDIR);
       if (S_ISREG(Status.stx_mode) && Int64(Status.stx_size) > WholeFileLimit)
         Size = Int64(Status.stx_size);

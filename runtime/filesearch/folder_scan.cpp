@@ -43,6 +43,14 @@ TQelEntryStatus QelEntryStatus(const TWin32FindData& Data) {
   return S;
 }
 
+TQelEntryStatus QelEntryStatus(const AnsiString& Name, const struct statx& Info, bool IsLink) {
+  TWin32FindData Data;
+  FindDataFromStatus(AnsiString(), Info, IsLink, Data);
+  TQelEntryStatus S = QelEntryStatus(Data);
+  if (!Name.empty() && Name[0] == '.' && !QelIsDotEntry(Name)) S.Attr |= faHidden;
+  return S;
+}
+
 bool TQelAncestry::Holds(const TQelDirId& Other) const {
   for (const TQelAncestry* A = this; A != nullptr; A = A->Parent.get())
     if (A->Id == Other) return true;
@@ -153,9 +161,7 @@ TQelEntryOutcome TQelScanRules::Examine(TQelFolderListing& Listing, std::size_t 
       }
       return Out;
     }
-    TWin32FindData Data;
-    FindDataFromStatus(Entry.Name, Info, IsLink, Data);
-    S = QelEntryStatus(Data);
+    S = QelEntryStatus(Entry.Name, Info, IsLink);
   } else {
     S.Kind = Entry.Type == ftRegular ? fkRegular
              : Entry.Type == ftDirectory ? fkDirectory

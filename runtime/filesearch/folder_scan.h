@@ -25,6 +25,8 @@ struct TQelEntryStatus {
 
 // The status of the entry Name of FindDataFromStatus's record.
 TQelEntryStatus QelEntryStatus(const TWin32FindData& Data);
+// The status of the entry Name as FindDataFromStatus gives it, without a copy of Name.
+TQelEntryStatus QelEntryStatus(const AnsiString& Name, const struct statx& Info, bool IsLink);
 
 // The folders of the path being walked, innermost first, shared by the folders below.
 struct TQelAncestry {
