@@ -63,14 +63,18 @@ using TFolderJob = TQelParallelWalk::TFolderJob;
 // The serial walk's folder being walked: its entries are looked up relative to its
 // open listing while the folder is still where its path leads. Only the host's code
 // (an assigned event, or what the message pump runs) can have moved it between two of
-// the walk's calls without the walk racing that change, so the path is looked up
-// again only after such code has run; once it leads elsewhere (the folder was moved
-// away or replaced), the entries are looked up by their paths, and are gone, as they
-// are for the events that follow.
+// the walk's calls without the walk racing that change. So the first call after such
+// code goes by the entry's path, and the next one, if no such code ran in between,
+// checks that the folder's path still leads to the listing: a host that runs code
+// before every entry costs one call per entry, as by path, and one that runs it
+// rarely costs one check each time. Once the path leads elsewhere (the folder was
+// moved away or replaced), the entries are looked up by their paths, and are gone, as
+// they are for the events that follow.
 struct TFolderAccess {
   const TFolder& Folder;
   TQelFolderListing& Listing;
   bool ByPath = false;        // moved away: by path from now on
+  bool Unconfirmed = false;   // the host's code ran since the folder was last found
   bool IdKnown = false;
   TQelDirId Id;               // the listing's, once asked for
 };
@@ -227,7 +231,7 @@ void TQelSearchFileGrep::TWalker::Walk(const TFolder& Folder, const std::optiona
   HostRan = false;
   MessagesSeen = Application->MessagesRun();
   if (!Going) FolderError(Folder, Error);
-  TFolderAccess Access{Folder, Listing, false, false, {}};
+  TFolderAccess Access{Folder, Listing, false, false, false, {}};
   for (std::size_t M = 0; Going && M < Rules.Masks.size(); ++M) {
     for (std::size_t I = 0; I < Listing.Names().size(); ++I) {
       if (!Rules.Selects(M, Listing.Names()[I].Name)) continue;
@@ -251,6 +255,11 @@ const TPathAt& TQelSearchFileGrep::TWalker::Through(TFolderAccess& Access) {
   if (HostRan || Application->MessagesRun() != MessagesSeen) {
     HostRan = false;
     MessagesSeen = Application->MessagesRun();
+    Access.Unconfirmed = true;
+    return Access.Folder.Where;
+  }
+  if (Access.Unconfirmed) {
+    Access.Unconfirmed = false;
     if (!Access.IdKnown) Access.IdKnown = Access.Listing.Identity(Access.Id);
     TFileIdentity Now;
     if (!Access.IdKnown || !FileIdentity(Access.Folder.Where, Now) || QelDirId(Now) != Access.Id) {
