@@ -42,6 +42,7 @@ public:
   bool Due(bool Force = false);
   void Show(const std::string& Text);
   void Clear();
+  bool On() const { return FOn; }
 private:
   bool FOn;
   bool FShown = false;

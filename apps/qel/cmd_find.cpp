@@ -344,6 +344,7 @@ public:
   }
   // Clears the line before anything else is written to the terminal.
   void Clear() { FLine.Clear(); }
+  bool On() const { return FLine.On(); }
 private:
   TProgressLine FLine;
 };
@@ -406,14 +407,18 @@ int RunFind(const TFindSettings& Settings, bool IsGrep) {
   long Errors = 0;
   bool Ended = false;
   std::string WriteFailed;  // why standard output failed; the search then stops
-  Grep.OnDirChange = TQelHxOnFileChangeEvent(nullptr, [&](TObject*, const AnsiString&) {
-    ++Progress.Dirs;
-    Progress.Tick();
-  });
-  Grep.OnFileChange = TQelHxOnFileChangeEvent(nullptr, [&](TObject*, const AnsiString& Name) {
-    if (Name != "." && Name != "..") ++Progress.Files;
-    Progress.Tick();
-  });
+  // The walk's per-entry events only when they are shown: an event handler is code
+  // the walk must assume may change the tree, and costs it a lookup after each call.
+  if (Progress.On()) {
+    Grep.OnDirChange = TQelHxOnFileChangeEvent(nullptr, [&](TObject*, const AnsiString&) {
+      ++Progress.Dirs;
+      Progress.Tick();
+    });
+    Grep.OnFileChange = TQelHxOnFileChangeEvent(nullptr, [&](TObject*, const AnsiString& Name) {
+      if (Name != "." && Name != "..") ++Progress.Files;
+      Progress.Tick();
+    });
+  }
   Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord R) {
     ++Progress.Hits;
     Progress.Clear();

@@ -86,14 +86,6 @@ private:
   std::string FRead;
 };
 
-// The bytes as a read-only stream for the executer, searched in place.
-class TBytesStream : public TCustomMemoryStream {
-public:
-  TBytesStream(const char* Bytes, Int64 Size) { SetPointer(const_cast<char*>(Bytes), Size); }
-  const char* ClassName() const override { return "TBytesStream"; }
-  Int64 Write(const void*, Int64) override { return 0; }
-};
-
 // ---- Accepted occurrences
 
 // One occurrence of a positive word that takes part in the match.
@@ -427,7 +419,7 @@ bool MatchesBytes(const TFindSettings& S, const TSegment& Program, const AnsiStr
   Executer.SetWholeWordsOnly(S.WholeWords);
   Executer.SetNearestLength(S.Near);
   Executer.SetDetailsNeeded(false);
-  TBytesStream Stream(Bytes.data(), Int64(Bytes.size()));
+  TPointerStream Stream(Bytes.data(), Int64(Bytes.size()));
   return Executer.ExecuteCodeByStream(&Program, &Stream);
 }
 
@@ -539,7 +531,7 @@ std::shared_ptr<TGrepOutput::TRendered> TGrepOutput::TRenderer::Render(const Ans
     Executer.SetMatchCase(FSettings.MatchCase);
     Executer.SetWholeWordsOnly(FSettings.WholeWords);
     Executer.SetNearestLength(FSettings.Near);
-    TBytesStream Stream(Data, Size);
+    TPointerStream Stream(Data, Size);
     try {
       Executer.ExecuteCodeByStream(&FProgram, &Stream);
       Found = Accept(FProgram, Executer.Details(), FSettings.Near);

@@ -16,6 +16,9 @@ public:
   // Installs the pump that ProcessMessages calls after the queue; an empty function
   // removes it. Main thread only.
   void SetProcessMessagesHook(std::function<void()> Hook);
+  // How many times ProcessMessages has run anything (a queued call or the hook): a
+  // caller that holds state the host's code may change sees whether it may have.
+  std::uint64_t MessagesRun() const { return FMessagesRun; }
 
   bool Terminated() const { return FTerminated.load(std::memory_order_relaxed); }
   void Terminate() { FTerminated.store(true, std::memory_order_relaxed); }
@@ -25,6 +28,7 @@ public:
 private:
   std::function<void()> FHook;
   std::atomic<bool> FHasHook{false};
+  std::uint64_t FMessagesRun = 0;  // main thread only
   std::atomic<bool> FTerminated{false};
 };
 

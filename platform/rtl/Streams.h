@@ -44,6 +44,15 @@ protected:
   Int64 FPosition = 0;
 };
 
+// Bytes it does not own (a buffer, a string, a mapping), read in place; they must
+// outlive the stream. Writing writes nothing.
+class TPointerStream : public TCustomMemoryStream {
+public:
+  TPointerStream(const void* Bytes, Int64 Size) { SetPointer(const_cast<void*>(Bytes), Size); }
+  const char* ClassName() const override { return "TPointerStream"; }
+  Int64 Write(const void*, Int64) override { return 0; }
+};
+
 class TMemoryStream : public TCustomMemoryStream {
 public:
   const char* ClassName() const override { return "TMemoryStream"; }
@@ -90,6 +99,62 @@ public:
   const AnsiString& FileName() const { return FFileName; }
 private:
   AnsiString FFileName;
+};
+
+// Raises the file streams' open error: EFOpenError naming FileName and the system's
+// reason for Error (an errno value).
+[[noreturn]] void RaiseFileOpenError(const AnsiString& FileName, int Error);
+
+// A file opened for reading only, as a search reads it: not blocking (a named pipe
+// without a writer reads as empty instead of waiting for one), with no folder test at
+// the open (a folder fails at its first read, with EISDIR), and read by positioned
+// reads, so that a seek is a store and not a system call. A read error ends the
+// stream early, as for the handle stream.
+class TReadOnlyFileStream : public THandleStream {
+public:
+  TReadOnlyFileStream() : THandleStream(-1) {}
+  // Opens Where; raises EFOpenError naming FileName.
+  TReadOnlyFileStream(const TPathAt& Where, const AnsiString& FileName);
+  ~TReadOnlyFileStream() override { Close(); }
+  TReadOnlyFileStream(const TReadOnlyFileStream&) = delete;
+  TReadOnlyFileStream& operator=(const TReadOnlyFileStream&) = delete;
+  const char* ClassName() const override { return "TReadOnlyFileStream"; }
+
+  // Opens the entry Name of the folder Folder (as OpenReadOnlyAt); false with Error
+  // set, for a caller that names the file only when the open fails.
+  bool Open(const TPathAt& Folder, const AnsiString& Name, int& Error);
+  void Close();
+  bool IsOpen() const { return FHandle >= 0; }
+
+  Int64 Read(void* Buffer, Int64 Count) override;
+  Int64 Write(const void*, Int64) override { return 0; }
+  Int64 Seek(Int64 Offset, TSeekOrigin Origin) override;
+  Int64 Size() override;
+  void SetSize(Int64) override {}
+  // One read of up to Count bytes at Offset, the position left alone: a regular file
+  // gives less only at its end. -1 with errno set when it fails.
+  Int64 ReadAt(Int64 Offset, void* Buffer, Int64 Count);
+  // The open file's status (Mask: STATX_* bits); false with errno set.
+  bool Status(unsigned Mask, struct statx& Info) const;
+
+  // A read-only view of the open file's first Length bytes, unmapped when it goes;
+  // Data() null when the file cannot be mapped (a pipe, a device): read it instead.
+  class TMapping {
+  public:
+    TMapping(const TReadOnlyFileStream& File, Int64 Length);
+    ~TMapping();
+    TMapping(const TMapping&) = delete;
+    TMapping& operator=(const TMapping&) = delete;
+    const char* Data() const { return FData; }
+    Int64 Size() const { return FSize; }
+
+  private:
+    const char* FData = nullptr;
+    Int64 FSize = 0;
+  };
+
+private:
+  Int64 FPosition = 0;
 };
 
 class TStringStream : public TStream {

@@ -1,8 +1,11 @@
 // Exceptions and run-time helpers of the platform layer: integers and strings, dates
 // and times, file enumeration and file times.
 #pragma once
+#include <compare>
+#include <cstdint>
 #include <exception>
 #include <memory>
+#include <type_traits>
 #include "rtl/System.h"
 
 // Root of the platform's exceptions: a message and nothing else.
@@ -137,21 +140,74 @@ struct TPathAt {
   int Dir() const;  // Base's descriptor, or the current folder's placeholder
 };
 
+// What kind of entry a folder listing names, as far as the listing tells (the
+// system's own values; a file system that does not say gives ftUnknown).
+enum TFolderEntryType : unsigned char {
+  ftUnknown = 0, ftFifo = 1, ftCharDevice = 2, ftDirectory = 4, ftBlockDevice = 6,
+  ftRegular = 8, ftLink = 10, ftSocket = 12,
+};
+
+// Which file an entry is: its device (major << 32 | minor, as TWin32FindData.nDevice)
+// and inode. Two paths that reach the same file give the same identity.
+struct TFileIdentity {
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+  bool operator==(const TFileIdentity&) const = default;
+  auto operator<=>(const TFileIdentity&) const = default;
+};
+
+// The identity in a status as statx gives it (STATX_INO at least).
+TFileIdentity FileIdentityOf(const struct statx& Info);
+// The identity of the entry at Where, links followed; false with errno set.
+bool FileIdentity(const TPathAt& Where, TFileIdentity& Id);
+
 // A folder held open for TPathAt; closed when the last reference goes.
 class TOpenFolder {
 public:
   // Opens the folder at Where (links followed); null with Error set to the system's
   // error number when it cannot be opened.
   static std::shared_ptr<const TOpenFolder> Open(const TPathAt& Where, Integer& Error);
+  // The same, opened so that its entries can also be listed (ReadEntries).
+  static std::shared_ptr<const TOpenFolder> OpenListing(const TPathAt& Where, Integer& Error);
   ~TOpenFolder();
   TOpenFolder(const TOpenFolder&) = delete;
   TOpenFolder& operator=(const TOpenFolder&) = delete;
   int Handle() const { return FHandle; }
 
+  // Lists the folder opened by OpenListing once, in the system's order, "." and ".."
+  // included: Each(Name, Length, Type) per entry. The entries are read in large
+  // blocks. False with Error set when the folder cannot be read.
+  using TEntryCallback = void (*)(void* Context, const char* Name, std::size_t Length,
+                                  TFolderEntryType Type);
+  bool ReadEntries(TEntryCallback Each, void* Context, Integer& Error) const;
+  template <class F> bool ReadEntries(F&& Each, Integer& Error) const {
+    using TFunction = std::remove_reference_t<F>;
+    return ReadEntries(
+        [](void* C, const char* Name, std::size_t Length, TFolderEntryType Type) {
+          (*static_cast<TFunction*>(C))(Name, Length, Type);
+        },
+        const_cast<void*>(static_cast<const void*>(std::addressof(Each))), Error);
+  }
+  // The folder's own identity.
+  bool Identity(TFileIdentity& Id) const;
+
 private:
   explicit TOpenFolder(int Handle) : FHandle(Handle) {}
   int FHandle;
 };
+
+// Calls on the entry Name of the folder Folder (a TPathAt whose Rel is empty, for
+// Base itself, or ends with a delimiter): the path is Folder.Rel + Name below
+// Folder.Base, put together without allocating. Relative to an open folder they skip
+// the lookup of the folder's own path.
+// The status of the entry (Mask: STATX_* bits); FollowLinks: of a link's target.
+// False with errno set.
+bool StatusAt(const TPathAt& Folder, const AnsiString& Name, bool FollowLinks, unsigned Mask,
+              struct statx& Info);
+// Opens the entry for reading, not blocking (a named pipe without a writer then reads
+// as empty) and with no folder test (a folder fails at its first read, with EISDIR).
+// The descriptor, or -1 with errno set.
+int OpenReadOnlyAt(const TPathAt& Folder, const AnsiString& Name);
 
 struct TFindHandle;  // an open enumeration; private to the file enumeration
 

@@ -10,6 +10,7 @@ void TApplication::ProcessMessages() {
   const bool HasHook = FHasHook.load(std::memory_order_acquire);
   const bool Pending = SynchronizePending();
   if ((!HasHook && !Pending) || !IsMainThread()) return;
+  ++FMessagesRun;
   if (Pending) CheckSynchronize(0);
   if (HasHook && FHook) FHook();
 }

@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <limits.h>
+
 #include <cerrno>
+#include <cstring>
 #include <vector>
 #include "rtl/CodePage.h"
 #include "rtl/SysUtils.h"
@@ -37,6 +40,12 @@ TFolderState StateOf(const struct stat& Info) {
 }
 }  // namespace
 
+constexpr bool SameType(TFolderEntryType Ours, int System) { return int(Ours) == System; }
+static_assert(SameType(ftUnknown, DT_UNKNOWN) && SameType(ftFifo, DT_FIFO) &&
+              SameType(ftCharDevice, DT_CHR) && SameType(ftDirectory, DT_DIR) &&
+              SameType(ftBlockDevice, DT_BLK) && SameType(ftRegular, DT_REG) &&
+              SameType(ftLink, DT_LNK) && SameType(ftSocket, DT_SOCK));
+
 int TPathAt::Dir() const { return Base ? Base->Handle() : AT_FDCWD; }
 
 std::shared_ptr<const TOpenFolder> TOpenFolder::Open(const TPathAt& Where, Integer& Error) {
@@ -50,7 +59,91 @@ std::shared_ptr<const TOpenFolder> TOpenFolder::Open(const TPathAt& Where, Integ
   return std::shared_ptr<const TOpenFolder>(new TOpenFolder(Handle));
 }
 
+std::shared_ptr<const TOpenFolder> TOpenFolder::OpenListing(const TPathAt& Where, Integer& Error) {
+  const int Handle = ::openat(Where.Dir(), Where.Rel.empty() ? "." : Where.Rel.c_str(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Handle < 0) {
+    Error = errno;
+    return nullptr;
+  }
+  Error = 0;
+  return std::shared_ptr<const TOpenFolder>(new TOpenFolder(Handle));
+}
+
 TOpenFolder::~TOpenFolder() { ::close(FHandle); }
+
+bool TOpenFolder::ReadEntries(TEntryCallback Each, void* Context, Integer& Error) const {
+  // Large blocks: a folder of thousands of entries takes a few calls, and no DIR
+  // stream (with its own descriptor and buffer) is made for it.
+  alignas(8) char Block[16384];
+  for (;;) {
+    const ssize_t N = getdents64(FHandle, Block, sizeof Block);
+    if (N < 0 && errno == EINTR) continue;
+    if (N < 0) {
+      Error = errno;
+      return false;
+    }
+    if (N == 0) break;
+    for (ssize_t At = 0; At < N;) {
+      const auto* Entry = reinterpret_cast<const dirent64*>(Block + At);
+      Each(Context, Entry->d_name, std::strlen(Entry->d_name), TFolderEntryType(Entry->d_type));
+      At += Entry->d_reclen;
+    }
+  }
+  Error = 0;
+  return true;
+}
+
+bool TOpenFolder::Identity(TFileIdentity& Id) const {
+  struct statx Info;
+  if (statx(FHandle, "", AT_EMPTY_PATH, STATX_INO, &Info) != 0) return false;
+  Id = FileIdentityOf(Info);
+  return true;
+}
+
+TFileIdentity FileIdentityOf(const struct statx& Info) {
+  return {(std::uint64_t(Info.stx_dev_major) << 32) | Info.stx_dev_minor, Info.stx_ino};
+}
+
+bool FileIdentity(const TPathAt& Where, TFileIdentity& Id) {
+  struct statx Info;
+  if (statx(Where.Dir(), Where.Rel.empty() ? "." : Where.Rel.c_str(), 0, STATX_INO, &Info) != 0)
+    return false;
+  Id = FileIdentityOf(Info);
+  return true;
+}
+
+namespace {
+
+// Folder.Rel + Name as a C string: Name itself when Rel is empty, else put together in
+// Buffer. Null with errno set when the path does not fit.
+const char* EntryPath(const TPathAt& Folder, const AnsiString& Name, char (&Buffer)[PATH_MAX]) {
+  if (Folder.Rel.empty()) return Name.c_str();
+  const std::size_t Length = Folder.Rel.size() + Name.size();
+  if (Length >= sizeof Buffer) {
+    errno = ENAMETOOLONG;
+    return nullptr;
+  }
+  std::memcpy(Buffer, Folder.Rel.data(), Folder.Rel.size());
+  std::memcpy(Buffer + Folder.Rel.size(), Name.c_str(), Name.size() + 1);
+  return Buffer;
+}
+
+}  // namespace
+
+bool StatusAt(const TPathAt& Folder, const AnsiString& Name, bool FollowLinks, unsigned Mask,
+              struct statx& Info) {
+  char Buffer[PATH_MAX];
+  const char* Path = EntryPath(Folder, Name, Buffer);
+  return Path != nullptr &&
+         statx(Folder.Dir(), Path, FollowLinks ? 0 : AT_SYMLINK_NOFOLLOW, Mask, &Info) == 0;
+}
+
+int OpenReadOnlyAt(const TPathAt& Folder, const AnsiString& Name) {
+  char Buffer[PATH_MAX];
+  const char* Path = EntryPath(Folder, Name, Buffer);
+  return Path == nullptr ? -1 : ::openat(Folder.Dir(), Path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
 
 struct TFindHandle {
   DIR* Dir = nullptr;    // null while a kept listing is replayed
@@ -207,8 +300,9 @@ void FindDataFromStatus(const AnsiString& Name, const struct statx& Info, bool I
   D.ftCreationTime = ToFileTime((Info.stx_mask & STATX_BTIME) ? Info.stx_btime : Info.stx_ctime);
   D.ftLastAccessTime = ToFileTime(Info.stx_atime);
   D.ftLastWriteTime = ToFileTime(Info.stx_mtime);
-  D.nDevice = (std::uint64_t(Info.stx_dev_major) << 32) | Info.stx_dev_minor;
-  D.nInode = Info.stx_ino;
+  const TFileIdentity Id = FileIdentityOf(Info);
+  D.nDevice = Id.Device;
+  D.nInode = Id.Inode;
   D.bSymbolicLink = IsLink;
   D.nKind = KindOf(Info.stx_mode);
 }

@@ -7,6 +7,7 @@
 #include <link.h>
 #include <map>
 #include <mutex>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include "module_store.h"
@@ -192,8 +193,79 @@ TFileStream::TFileStream(const AnsiString& FileName, Word Mode)
   if (FHandle < 0) {
     AnsiString Reason = std::strerror(errno);
     if (Create) throw EFCreateError("Cannot create file \"" + FileName + "\". " + Reason);
-    throw EFOpenError("Cannot open file \"" + FileName + "\". " + Reason);
+    RaiseFileOpenError(FileName, errno);
   }
+}
+
+void RaiseFileOpenError(const AnsiString& FileName, int Error) {
+  throw EFOpenError("Cannot open file \"" + FileName + "\". " + std::strerror(Error));
+}
+
+// ---- TReadOnlyFileStream
+
+TReadOnlyFileStream::TReadOnlyFileStream(const TPathAt& Where, const AnsiString& FileName)
+    : THandleStream(-1) {
+  int Error = 0;
+  if (!Open(TPathAt{Where.Base, AnsiString()}, Where.Rel, Error)) RaiseFileOpenError(FileName, Error);
+}
+
+bool TReadOnlyFileStream::Open(const TPathAt& Folder, const AnsiString& Name, int& Error) {
+  Close();
+  FHandle = OpenReadOnlyAt(Folder, Name);
+  Error = FHandle < 0 ? errno : 0;
+  return FHandle >= 0;
+}
+
+void TReadOnlyFileStream::Close() {
+  if (FHandle >= 0) ::close(FHandle);
+  FHandle = -1;
+  FPosition = 0;
+}
+
+Int64 TReadOnlyFileStream::ReadAt(Int64 Offset, void* Buffer, Int64 Count) {
+  for (;;) {
+    const ssize_t N = ::pread(FHandle, Buffer, std::size_t(Count), off_t(Offset));
+    if (N >= 0 || errno != EINTR) return Int64(N);
+  }
+}
+
+TReadOnlyFileStream::TMapping::TMapping(const TReadOnlyFileStream& File, Int64 Length) {
+  if (File.FHandle < 0 || Length <= 0) return;
+  void* At = ::mmap(nullptr, std::size_t(Length), PROT_READ, MAP_PRIVATE, File.FHandle, 0);
+  if (At == MAP_FAILED) return;
+  FData = static_cast<const char*>(At);
+  FSize = Length;
+}
+
+TReadOnlyFileStream::TMapping::~TMapping() {
+  if (FData != nullptr) ::munmap(const_cast<char*>(FData), std::size_t(FSize));
+}
+
+Int64 TReadOnlyFileStream::Read(void* Buffer, Int64 Count) {
+  auto* P = static_cast<Byte*>(Buffer);
+  Int64 Done = 0;
+  while (Done < Count) {
+    const Int64 N = ReadAt(FPosition + Done, P + Done, Count - Done);
+    if (N <= 0) break;
+    Done += N;
+  }
+  FPosition += Done;
+  return Done;
+}
+
+Int64 TReadOnlyFileStream::Seek(Int64 Offset, TSeekOrigin Origin) {
+  const Int64 Base = Origin == soBeginning ? 0 : Origin == soCurrent ? FPosition : Size();
+  if (Base + Offset >= 0) FPosition = Base + Offset;
+  return FPosition;
+}
+
+Int64 TReadOnlyFileStream::Size() {
+  struct stat Info;
+  return ::fstat(FHandle, &Info) == 0 ? Int64(Info.st_size) : 0;
+}
+
+bool TReadOnlyFileStream::Status(unsigned Mask, struct statx& Info) const {
+  return statx(FHandle, "", AT_EMPTY_PATH, Mask, &Info) == 0;
 }
 
 TFileStream::~TFileStream() {

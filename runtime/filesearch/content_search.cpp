@@ -3,10 +3,7 @@
 // Tested by tests/runtime/filesearch/parallel_test.cpp.
 #include "filesearch/content_search.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -16,30 +13,22 @@
 
 namespace {
 
-// Bytes already in memory, searched in place.
-class TBytesStream : public TCustomMemoryStream {
-public:
-  TBytesStream(Byte* Bytes, Int64 Size) { SetPointer(Bytes, Size); }
-  const char* ClassName() const override { return "TBytesStream"; }
-  Int64 Write(const void*, Int64) override { return 0; }
-};
-
 // The search of a file that a cancelled worker has let go of.
 class EContentAborted : public Exception {
 public:
   EContentAborted() : Exception("Content search aborted") {}
 };
 
-// A large file whose first bytes are in memory already, the rest read by positioned
-// reads: a seek is a store, not a system call, and the size is the one taken after
-// the first read. A read error ends the stream early, as it does for the platform's
-// handle stream.
-class TPositionedStream : public TStream {
+// A large file whose first bytes are in memory already, the rest read from the file
+// stream at the position asked for: a seek is a store, not a system call, and the size
+// is the one taken after the first read. A read error ends the stream early, as it
+// does for the platform's file streams.
+class THeadedFileStream : public TStream {
 public:
-  TPositionedStream(int Handle, const Byte* Head, Int64 HeadSize, Int64 Size,
+  THeadedFileStream(TReadOnlyFileStream& File, const Byte* Head, Int64 HeadSize, Int64 Size,
                     const std::atomic<bool>* Abort)
-      : FHandle(Handle), FHead(Head), FHeadSize(HeadSize), FSize(Size), FAbort(Abort) {}
-  const char* ClassName() const override { return "TPositionedStream"; }
+      : FFile(File), FHead(Head), FHeadSize(HeadSize), FSize(Size), FAbort(Abort) {}
+  const char* ClassName() const override { return "THeadedFileStream"; }
   Int64 Read(void* Buffer, Int64 Count) override {
     if (FAbort != nullptr && FAbort->load(std::memory_order_relaxed)) throw EContentAborted();
     auto* P = static_cast<Byte*>(Buffer);
@@ -49,8 +38,7 @@ public:
       std::memcpy(P, FHead + FPosition, std::size_t(Done));
     }
     while (Done < Count) {
-      ssize_t N = ::pread(FHandle, P + Done, std::size_t(Count - Done), off_t(FPosition + Done));
-      if (N < 0 && errno == EINTR) continue;
+      const Int64 N = FFile.ReadAt(FPosition + Done, P + Done, Count - Done);
       if (N <= 0) break;
       Done += N;
     }
@@ -66,7 +54,7 @@ public:
   Int64 Size() override { return FSize; }
 
 private:
-  int FHandle;
+  TReadOnlyFileStream& FFile;
   const Byte* FHead;
   Int64 FHeadSize;
   Int64 FSize;
@@ -74,37 +62,19 @@ private:
   const std::atomic<bool>* FAbort;
 };
 
-// The file's first bytes, up to Count, in one read: a regular file returns less only
-// at its end. -1 with errno set when the read fails.
-Int64 ReadHead(int Handle, Byte* Buffer, Int64 Count) {
-  for (;;) {
-    ssize_t N = ::read(Handle, Buffer, std::size_t(Count));
-    if (N >= 0 || errno != EINTR) return Int64(N);
+// The answer of a file that could not be opened, or that is a folder: the file
+// streams' open error, for the main thread to raise.
+TQelContentResult OpenFailed(const AnsiString& FileName, int Error) {
+  TQelContentResult Result;
+  Result.Verdict = cvOpenFailed;
+  try {
+    RaiseFileOpenError(FileName, Error);
+  } catch (const EFOpenError& Failure) {
+    Result.Error = std::current_exception();
+    Result.Message = Failure.Message();
   }
+  return Result;
 }
-
-[[noreturn]] void RaiseOpenError(const AnsiString& FileName, int Error) {
-  throw EFOpenError("Cannot open file \"" + FileName + "\". " + std::strerror(Error));
-}
-
-// A file opened for reading with the platform's file stream's open and errors. Its
-// folder test is left to the first read, which fails for a folder: that saves a
-// status query per file. Not blocking: a named pipe without a writer would otherwise
-// hold the search forever; it reads as empty, and a regular file is not affected.
-class TReadOnlyFile {
-public:
-  TReadOnlyFile(const TPathAt& Where, const AnsiString& FileName) {
-    FHandle = ::openat(Where.Dir(), Where.Rel.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (FHandle < 0) RaiseOpenError(FileName, errno);
-  }
-  ~TReadOnlyFile() { ::close(FHandle); }
-  TReadOnlyFile(const TReadOnlyFile&) = delete;
-  TReadOnlyFile& operator=(const TReadOnlyFile&) = delete;
-  int Handle() const { return FHandle; }
-
-private:
-  int FHandle = -1;
-};
 
 }  // namespace
 
@@ -156,34 +126,53 @@ TQelContentResult TQelContentSearcher::Search(
 TQelContentResult TQelContentSearcher::Search(
     const TPathAt& Where, const AnsiString& FileName,
     const std::shared_ptr<const TQelContentProgram>& Program, Int64 SizeHint, bool WantStatus) {
+  int Error = 0;
+  if (!FFile.Open(TPathAt{Where.Base, AnsiString()}, Where.Rel, Error))
+    return OpenFailed(FileName, Error);
+  const std::size_t Slash = FileName.rfind(PathDelim);
+  return SearchOpen(FileName.substr(0, Slash == AnsiString::npos ? 0 : Slash + 1),
+                    Slash == AnsiString::npos ? FileName : FileName.substr(Slash + 1), Program,
+                    SizeHint, WantStatus);
+}
+
+TQelContentResult TQelContentSearcher::Search(
+    const TPathAt& Folder, const AnsiString& Dir, const AnsiString& Name,
+    const std::shared_ptr<const TQelContentProgram>& Program, Int64 SizeHint, bool WantStatus) {
+  int Error = 0;
+  if (!FFile.Open(Folder, Name, Error)) return OpenFailed(Dir + Name, Error);
+  return SearchOpen(Dir, Name, Program, SizeHint, WantStatus);
+}
+
+// The search of the file open in FFile, closed when it returns.
+TQelContentResult TQelContentSearcher::SearchOpen(
+    const AnsiString& Dir, const AnsiString& Name,
+    const std::shared_ptr<const TQelContentProgram>& Program, Int64 SizeHint, bool WantStatus) {
+  struct TCloser {
+    TReadOnlyFileStream& File;
+    ~TCloser() { File.Close(); }
+  } Closer{FFile};
   TQelContentResult Result;
   try {
-    TReadOnlyFile File(Where, FileName);
     if (!FBuffer) FBuffer = std::make_unique_for_overwrite<Byte[]>(std::size_t(WholeFileLimit));
     // A large file goes to the window at once: its head read into the buffer would
     // only be copied into the window's.
     Int64 Head = 0, Size = -1;
-    struct stat Info {};
     struct statx Status;
-    if (WantStatus && statx(File.Handle(), "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME,
-                            &Status) == 0) {
-      const std::size_t Slash = FileName.rfind(PathDelim);
-      TWin32FindData Data;
-      FindDataFromStatus(Slash == AnsiString::npos ? FileName : FileName.substr(Slash + 1),
-                         Status, false, Data);
-      Result.Status = QelEntryStatus(Data);
-      if (S_ISDIR(Status.stx_mode)) RaiseOpenError(FileName, EISDIR);
+    constexpr unsigned Basic = STATX_TYPE | STATX_SIZE;
+    if (WantStatus && FFile.Status(STATX_BASIC_STATS | STATX_BTIME, Status)) {
+      Result.Status = QelEntryStatus(Name, Status, false);
+      if (S_ISDIR(Status.stx_mode)) return OpenFailed(Dir + Name, EISDIR);
       if (S_ISREG(Status.stx_mode) && Int64(Status.stx_size) > WholeFileLimit)
         Size = Int64(Status.stx_size);
     }
     if (Size >= 0) {
       // Known to be large already.
-    } else if (SizeHint > WholeFileLimit && ::fstat(File.Handle(), &Info) == 0) {
-      if (S_ISDIR(Info.st_mode)) RaiseOpenError(FileName, EISDIR);
-      Size = Int64(Info.st_size);
+    } else if (SizeHint > WholeFileLimit && FFile.Status(Basic, Status)) {
+      if (S_ISDIR(Status.stx_mode)) return OpenFailed(Dir + Name, EISDIR);
+      Size = Int64(Status.stx_size);
     } else {
-      Head = ReadHead(File.Handle(), FBuffer.get(), WholeFileLimit);
-      if (Head < 0 && errno == EISDIR) RaiseOpenError(FileName, EISDIR);
+      Head = FFile.ReadAt(0, FBuffer.get(), WholeFileLimit);
+      if (Head < 0 && errno == EISDIR) return OpenFailed(Dir + Name, EISDIR);
     }
     Adopt(Program);
     // An empty program is not run at all, as in the refine component.
@@ -191,64 +180,48 @@ TQelContentResult TQelContentSearcher::Search(
     if (FSkipBinary) {
       // A large file's first block is read for the test alone; the search then takes
       // it from the buffer as the head of the file.
-      if (Head <= 0 && Size >= 0) Head = ReadHead(File.Handle(), FBuffer.get(), QelHxBinaryBlock);
+      if (Head <= 0 && Size >= 0) Head = FFile.ReadAt(0, FBuffer.get(), QelHxBinaryBlock);
       if (Head > 0 && QelHxLooksBinary(FBuffer.get(), std::size_t(Head))) {
         Result.Verdict = cvBinary;
         return Result;
       }
     }
     Head = std::max<Int64>(Head, 0);
-    Result.Verdict = Scan(File.Handle(), Head, Size) ? cvMatch : cvNoMatch;
-    if (Result.Verdict == cvMatch && FSource->HitDetail)
-      Result.Detail = Detail(File.Handle(), FileName, Head, Size);
-  } catch (const EFOpenError& Error) {
-    Result.Verdict = cvOpenFailed;
-    Result.Error = std::current_exception();
-    Result.Message = Error.Message();
+    Result.Verdict = Scan(Head, Size) ? cvMatch : cvNoMatch;
+    if (Result.Verdict == cvMatch && FSource->HitDetail) Result.Detail = Detail(Dir + Name, Head, Size);
   } catch (const std::exception&) {
     Result.Verdict = cvNoMatch;  // as the refine component's search answers a failed run
   }
   return Result;
 }
 
-// Runs the program on the file whose first Head bytes are in the buffer: in place when
-// that is all of it, else through positioned reads for the rest. Size: the file's
+// Runs the program on the open file whose first Head bytes are in the buffer: in place
+// when that is all of it, else through positioned reads for the rest. Size: the file's
 // size when known already, else -1.
-bool TQelContentSearcher::Scan(int Handle, Int64 Head, Int64 Size) {
+bool TQelContentSearcher::Scan(Int64 Head, Int64 Size) {
   if (Size < 0 && Head < WholeFileLimit) {
-    TBytesStream Bytes(FBuffer.get(), Head);
+    TPointerStream Bytes(FBuffer.get(), Head);
     return Run(&Bytes);
   }
-  struct stat Info {};
-  if (Size < 0) Size = ::fstat(Handle, &Info) == 0 ? std::max<Int64>(Info.st_size, Head) : Head;
-  TPositionedStream Stream(Handle, FBuffer.get(), Head, Size, FAbort);
+  if (Size < 0) Size = std::max<Int64>(FFile.Size(), Head);
+  THeadedFileStream Stream(FFile, FBuffer.get(), Head, Size, FAbort);
   return Run(&Stream);
 }
 
 // HitDetail of a matching file: its bytes in the buffer when they are all there, else
 // its mapping (read as a fallback). A failure leaves the hit without its detail.
-PQelHxHitDetail TQelContentSearcher::Detail(int Handle, const AnsiString& FileName, Int64 Head, Int64 Size) {
+PQelHxHitDetail TQelContentSearcher::Detail(const AnsiString& FileName, Int64 Head, Int64 Size) {
   try {
     const TQelHxHitDetailFunc& Make = FSource->HitDetail;
     if (Size < 0 && Head < WholeFileLimit) return Make(FileName, reinterpret_cast<const char*>(FBuffer.get()), Head);
-    struct stat Info {};
-    if (::fstat(Handle, &Info) != 0) return nullptr;
-    const Int64 Length = Int64(Info.st_size);
+    const Int64 Length = FFile.Size();
     if (Length <= 0) return Make(FileName, "", 0);
-    void* Map = ::mmap(nullptr, std::size_t(Length), PROT_READ, MAP_PRIVATE, Handle, 0);
-    if (Map != MAP_FAILED) {
-      struct TUnmap {
-        void* At;
-        std::size_t Length;
-        ~TUnmap() { ::munmap(At, Length); }
-      } Unmap{Map, std::size_t(Length)};
-      return Make(FileName, static_cast<const char*>(Map), Length);
-    }
+    const TReadOnlyFileStream::TMapping Mapping(FFile, Length);
+    if (Mapping.Data() != nullptr) return Make(FileName, Mapping.Data(), Mapping.Size());
     AnsiString Bytes(std::size_t(Length), '\0');
     Int64 Done = 0;
     while (Done < Length) {
-      const ssize_t N = ::pread(Handle, Bytes.data() + Done, std::size_t(Length - Done), off_t(Done));
-      if (N < 0 && errno == EINTR) continue;
+      const Int64 N = FFile.ReadAt(Done, Bytes.data() + Done, Length - Done);
       if (N <= 0) break;
       Done += N;
     }

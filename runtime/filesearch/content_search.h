@@ -9,6 +9,7 @@
 #include "filesearch/Qelsearchfilegrep.h"
 #include "filesearch/folder_scan.h"
 #include "language/Qelbaserefine.h"
+#include "rtl/Streams.h"
 
 // A compiled template with the options it runs under; immutable once made, so that
 // worker threads can share it.
@@ -75,6 +76,11 @@ public:
   TQelContentResult Search(const TPathAt& Where, const AnsiString& FileName,
                            const std::shared_ptr<const TQelContentProgram>& Program,
                            Int64 SizeHint = -1, bool WantStatus = false);
+  // The same for the entry Name of the folder Folder (as StatusAt takes it), which
+  // Dir + Name names in the messages: the path is made only for a message.
+  TQelContentResult Search(const TPathAt& Folder, const AnsiString& Dir, const AnsiString& Name,
+                           const std::shared_ptr<const TQelContentProgram>& Program,
+                           Int64 SizeHint = -1, bool WantStatus = false);
 
   // While *Flag is true, a read of a large file raises and the answer is cvNoMatch, so
   // that a cancelled worker lets go of a long file at once. Null: never.
@@ -84,15 +90,19 @@ public:
   void SetSkipBinary(bool Value) { FSkipBinary = Value; }
 
 private:
-  bool Scan(int Handle, Int64 Head, Int64 Size);
+  TQelContentResult SearchOpen(const AnsiString& Dir, const AnsiString& Name,
+                               const std::shared_ptr<const TQelContentProgram>& Program,
+                               Int64 SizeHint, bool WantStatus);
+  bool Scan(Int64 Head, Int64 Size);
   bool Run(TStream* Stream);
-  PQelHxHitDetail Detail(int Handle, const AnsiString& FileName, Int64 Head, Int64 Size);
+  PQelHxHitDetail Detail(const AnsiString& FileName, Int64 Head, Int64 Size);
   void Adopt(const std::shared_ptr<const TQelContentProgram>& Program);
 
   std::shared_ptr<const TQelContentProgram> FSource;  // what FProgram was copied from
   TSegment FProgram;                                  // own copy of the program
   TQelRefineExecuter FExecuter;
   std::unique_ptr<Byte[]> FBuffer;                    // WholeFileLimit bytes once used
+  TReadOnlyFileStream FFile;                          // the file being searched
   const std::atomic<bool>* FAbort = nullptr;
   bool FSkipBinary = false;
 };

@@ -3,10 +3,7 @@
 // walk_paths_test.cpp and parallel_walk_test.cpp.
 #include "filesearch/folder_scan.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,12 +15,12 @@ constexpr unsigned StatusWanted = STATX_BASIC_STATS | STATX_BTIME;
 
 // A link is described by its target while that resolves, else by the link itself.
 // False with errno set when the entry cannot be examined.
-bool StatusAt(int Dir, const AnsiString& Name, struct statx& Info, bool& IsLink) {
-  if (statx(Dir, Name.c_str(), AT_SYMLINK_NOFOLLOW, StatusWanted, &Info) != 0) return false;
+bool StatusOf(const TPathAt& Folder, const AnsiString& Name, struct statx& Info, bool& IsLink) {
+  if (!StatusAt(Folder, Name, false, StatusWanted, Info)) return false;
   IsLink = S_ISLNK(Info.stx_mode);
   if (IsLink) {
     struct statx Target;
-    if (statx(Dir, Name.c_str(), 0, StatusWanted, &Target) == 0) Info = Target;
+    if (StatusAt(Folder, Name, true, StatusWanted, Target)) Info = Target;
   }
   return true;
 }
@@ -46,6 +43,14 @@ TQelEntryStatus QelEntryStatus(const TWin32FindData& Data) {
   return S;
 }
 
+TQelEntryStatus QelEntryStatus(const AnsiString& Name, const struct statx& Info, bool IsLink) {
+  TWin32FindData Data;
+  FindDataFromStatus(AnsiString(), Info, IsLink, Data);
+  TQelEntryStatus S = QelEntryStatus(Data);
+  if (!Name.empty() && Name[0] == '.' && !QelIsDotEntry(Name)) S.Attr |= faHidden;
+  return S;
+}
+
 bool TQelAncestry::Holds(const TQelDirId& Other) const {
   for (const TQelAncestry* A = this; A != nullptr; A = A->Parent.get())
     if (A->Id == Other) return true;
@@ -54,36 +59,37 @@ bool TQelAncestry::Holds(const TQelDirId& Other) const {
 
 bool TQelFolderListing::Read(const TPathAt& Where, int& Error) {
   Close();
-  FNames.clear();
-  const int Handle = ::openat(Where.Dir(), Where.Rel.empty() ? "." : Where.Rel.c_str(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* Dir = Handle < 0 ? nullptr : fdopendir(Handle);
-  if (Dir == nullptr) {
-    Error = errno;
-    if (Handle >= 0) ::close(Handle);
-    return false;
-  }
-  errno = 0;
-  while (dirent* Entry = readdir(Dir)) FNames.push_back({Entry->d_name, Entry->d_type});
-  // The descriptor outlives the listing: the entries are examined relative to it.
-  FHandle = ::dup(dirfd(Dir));
-  closedir(Dir);
-  if (FHandle < 0) {
-    Error = errno;
-    return false;
-  }
-  Error = 0;
-  return true;
+  if (FNames.use_count() > 1) FNames = std::make_shared<std::vector<TName>>();  // shared: left alone
+  FNames->clear();
+  Integer Failure = 0;
+  FFolder = TOpenFolder::OpenListing(Where, Failure);
+  if (FFolder && !FFolder->ReadEntries(
+                     [this](const char* Name, std::size_t Length, TFolderEntryType Type) {
+                       FNames->push_back({AnsiString(Name, Length), Type});
+                     },
+                     Failure))
+    FFolder.reset();
+  Error = int(Failure);
+  FHere.Base = FFolder;
+  return FFolder != nullptr;
 }
 
 void TQelFolderListing::Single(const AnsiString& Name) {
   Close();
-  FNames.assign(1, TName{Name, DT_UNKNOWN});
+  if (FNames.use_count() > 1) FNames = std::make_shared<std::vector<TName>>();
+  FNames->assign(1, TName{Name, ftUnknown});
 }
 
 void TQelFolderListing::Close() {
-  if (FHandle >= 0) ::close(FHandle);
-  FHandle = -1;
+  FFolder.reset();
+  FHere.Base.reset();
+}
+
+bool TQelFolderListing::Identity(TQelDirId& Id) const {
+  TFileIdentity Found;
+  if (!FFolder || !FFolder->Identity(Found)) return false;
+  Id = QelDirId(Found);
+  return true;
 }
 
 void TQelScanRules::Prepare() {
@@ -132,7 +138,7 @@ bool TQelScanRules::Selects(std::size_t M, const AnsiString& Name) const {
 bool TQelScanRules::NeedStatus(unsigned char Type) const {
   if (MinSize > 0 || MaxSize != 0 || Attr != 63 || HasDates) return true;
   if (!HasTemplate) return RecordStatus;
-  return Type == DT_LNK || Type == DT_UNKNOWN;
+  return Type == ftLink || Type == ftUnknown;
 }
 
 TQelEntryOutcome TQelScanRules::Examine(TQelFolderListing& Listing, std::size_t Index,
@@ -145,10 +151,7 @@ TQelEntryOutcome TQelScanRules::Examine(TQelFolderListing& Listing, std::size_t 
   if (NeedStatus(Entry.Type)) {
     struct statx Info;
     bool IsLink = false;
-    const bool Found = ByPath != nullptr
-                           ? StatusAt(ByPath->Dir(), ByPath->Rel + Entry.Name, Info, IsLink)
-                           : StatusAt(Listing.Handle(), Entry.Name, Info, IsLink);
-    if (!Found) {
+    if (!StatusOf(ByPath != nullptr ? *ByPath : Listing.Here(), Entry.Name, Info, IsLink)) {
       Out.Error = errno;
       if (IsGone(Out.Error)) {
         Out.Verdict = evSkip;
@@ -158,16 +161,14 @@ TQelEntryOutcome TQelScanRules::Examine(TQelFolderListing& Listing, std::size_t 
       }
       return Out;
     }
-    TWin32FindData Data;
-    FindDataFromStatus(Entry.Name, Info, IsLink, Data);
-    S = QelEntryStatus(Data);
+    S = QelEntryStatus(Entry.Name, Info, IsLink);
   } else {
-    S.Kind = Entry.Type == DT_REG ? fkRegular
-             : Entry.Type == DT_DIR ? fkDirectory
-             : Entry.Type == DT_LNK || Entry.Type == DT_UNKNOWN ? fkRegular
+    S.Kind = Entry.Type == ftRegular ? fkRegular
+             : Entry.Type == ftDirectory ? fkDirectory
+             : Entry.Type == ftLink || Entry.Type == ftUnknown ? fkRegular
                                                                : fkSpecial;
-    if (Entry.Type == DT_REG) S.Attr |= faArchive;
-    if (Entry.Type == DT_DIR) S.Attr |= faDirectory;
+    if (Entry.Type == ftRegular) S.Attr |= faArchive;
+    if (Entry.Type == ftDirectory) S.Attr |= faDirectory;
     if (Entry.Name[0] == '.') S.Attr |= faHidden;
   }
   if (S.Known) {
@@ -208,30 +209,26 @@ bool TQelScanRules::SubFolder(TQelFolderListing& Listing, std::size_t Index,
                               TQelSubFolder& Sub, const TPathAt* ByPath) const {
   TQelFolderListing::TName& Entry = Listing.Names()[Index];
   const unsigned char Type = Entry.Type;
-  if (Type != DT_DIR && Type != DT_LNK && Type != DT_UNKNOWN) return false;
+  if (Type != ftDirectory && Type != ftLink && Type != ftUnknown) return false;
   if (QelIsDotEntry(Entry.Name) || LeftOut(Entry.Name)) return false;
-  if (Type == DT_LNK && !FollowLinks) return false;
+  if (Type == ftLink && !FollowLinks) return false;
   // Only the folder's identity and kind are needed.
   constexpr unsigned Wanted = STATX_TYPE | STATX_INO;
   struct statx Info;
-  const int Dir = ByPath != nullptr ? ByPath->Dir() : Listing.Handle();
-  const AnsiString Path = ByPath != nullptr ? ByPath->Rel + Entry.Name : Entry.Name;
-  int Flags = Type == DT_DIR || (Type == DT_UNKNOWN && !FollowLinks) ? AT_SYMLINK_NOFOLLOW : 0;
-  if (statx(Dir, Path.c_str(), Flags, Wanted, &Info) != 0) {
+  const TPathAt& Folder = ByPath != nullptr ? *ByPath : Listing.Here();
+  const bool Follow = !(Type == ftDirectory || (Type == ftUnknown && !FollowLinks));
+  if (!StatusAt(Folder, Entry.Name, Follow, Wanted, Info)) {
     int Error = errno;
     // A link that resolves to nothing is no folder; only an entry that cannot be
     // examined itself is an error.
-    if (Flags == 0 && statx(Dir, Path.c_str(), AT_SYMLINK_NOFOLLOW, Wanted, &Info) == 0)
-      return false;
-    if (Flags == 0) Error = errno;
+    if (Follow && StatusAt(Folder, Entry.Name, false, Wanted, Info)) return false;
+    if (Follow) Error = errno;
     if (IsGone(Error) || Entry.Reported) return false;
     Entry.Reported = true;
     Sub = TQelSubFolder{Entry.Name, {}, Error};
     return true;
   }
   if (!S_ISDIR(Info.stx_mode)) return false;
-  Sub = TQelSubFolder{Entry.Name,
-                      {(std::uint64_t(Info.stx_dev_major) << 32) | Info.stx_dev_minor, Info.stx_ino},
-                      0};
+  Sub = TQelSubFolder{Entry.Name, QelDirId(FileIdentityOf(Info)), 0};
   return true;
 }

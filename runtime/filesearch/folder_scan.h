@@ -12,6 +12,8 @@
 
 using TQelDirId = std::pair<std::uint64_t, std::uint64_t>;  // device (major << 32 | minor), inode
 
+inline TQelDirId QelDirId(const TFileIdentity& Id) { return {Id.Device, Id.Inode}; }
+
 // An entry's status as far as the walk and the record use it.
 struct TQelEntryStatus {
   bool Known = false;         // false: only what the folder listing shows
@@ -23,6 +25,8 @@ struct TQelEntryStatus {
 
 // The status of the entry Name of FindDataFromStatus's record.
 TQelEntryStatus QelEntryStatus(const TWin32FindData& Data);
+// The status of the entry Name as FindDataFromStatus gives it, without a copy of Name.
+TQelEntryStatus QelEntryStatus(const AnsiString& Name, const struct statx& Info, bool IsLink);
 
 // The folders of the path being walked, innermost first, shared by the folders below.
 struct TQelAncestry {
@@ -32,16 +36,15 @@ struct TQelAncestry {
 };
 
 // One folder, read to its end at once. Entries are examined relative to its open
-// descriptor until Close.
+// descriptor (Here) until Close.
 class TQelFolderListing {
 public:
   struct TName {
     AnsiString Name;
-    unsigned char Type;       // DT_* as the listing gave it
+    TFolderEntryType Type;    // as the listing gave it
     bool Reported = false;    // an error of this entry has been reported already
   };
   TQelFolderListing() = default;
-  ~TQelFolderListing() { Close(); }
   TQelFolderListing(const TQelFolderListing&) = delete;
   TQelFolderListing& operator=(const TQelFolderListing&) = delete;
 
@@ -51,12 +54,21 @@ public:
   // Dirs): its entry is examined by path.
   void Single(const AnsiString& Name);
   void Close();
-  int Handle() const { return FHandle; }
-  std::vector<TName>& Names() { return FNames; }
+  // The open folder, and the folder as the base of its entries' paths (Rel empty);
+  // null after Close.
+  const std::shared_ptr<const TOpenFolder>& Folder() const { return FFolder; }
+  const TPathAt& Here() const { return FHere; }
+  // The open folder's identity; false when it is closed or cannot be told.
+  bool Identity(TQelDirId& Id) const;
+  std::vector<TName>& Names() { return *FNames; }
+  // The names, to be shared by work that outlives the listing; they must not change
+  // while it is shared.
+  std::shared_ptr<const std::vector<TName>> SharedNames() const { return FNames; }
 
 private:
-  int FHandle = -1;
-  std::vector<TName> FNames;
+  std::shared_ptr<const TOpenFolder> FFolder;
+  TPathAt FHere;
+  std::shared_ptr<std::vector<TName>> FNames = std::make_shared<std::vector<TName>>();
 };
 
 enum TQelEntryVerdict : Byte {

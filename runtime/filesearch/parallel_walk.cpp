@@ -12,9 +12,16 @@ namespace {
 
 // Entries the workers may read ahead of the owner; a folder already started is read to
 // its end. Bounds the memory of a walk far ahead of its events.
-constexpr std::size_t AheadLimit = 4096;
+constexpr std::size_t AheadLimit = 2048;
+// Workers held back by the limit are woken once the owner has consumed this far below
+// it, many folders at once, not one folder per wake-up.
+constexpr std::size_t AheadResume = AheadLimit * 3 / 4;
 // Candidates of one folder tested by one job: fewer hand-overs, still spread out.
 constexpr std::size_t BatchFiles = 32;
+// Folders that batches waiting to run may keep open, so that their files are opened
+// relative to them; beyond it a batch opens its files by their paths. Far below the
+// usual limit of a process's descriptors.
+constexpr std::size_t HeldFolderLimit = 128;
 
 }  // namespace
 
@@ -105,6 +112,7 @@ std::shared_ptr<TQelParallelWalk::TJob> TQelParallelWalk::Take() {
   const bool FolderFirst =
       !FFolders.empty() && (FContents.empty() || TKeyLess()(*FFolders.begin(), *FContents.begin()));
   if (FolderFirst && FAhead < AheadLimit) From = &FFolders;
+  else if (FolderFirst) FHeldBack = true;
   if (From->empty()) return nullptr;
   std::shared_ptr<TJob> Job = *From->begin();
   From->erase(From->begin());
@@ -133,18 +141,7 @@ void TQelParallelWalk::Run(TJob& Job, TQelContentSearcher& Searcher) {
       ScanFolder(*Folder, Made);
       Entries = Folder->Entries.size();
     } else {
-      auto& Batch = static_cast<TContentBatch&>(Job);
-      for (std::size_t I = 0; I < Batch.Files.size() && !FAbort.load(std::memory_order_relaxed); ++I) {
-        const TContentBatch::TFile& F = Batch.Files[I];
-        Batch.Results[I] = Searcher.Search(F.Where, F.FileName, FProgram, -1, F.WantStatus);
-        Batch.Completed.store(std::uint32_t(I + 1), std::memory_order_release);
-        // The owner may wait for this very answer. It sets FOwnerWaits under the lock
-        // before it looks at Completed, so either it sees the answer or this sees it.
-        if (FOwnerWaits.load()) {
-          { std::lock_guard<std::mutex> Guard(FLock); }
-          FDone.notify_one();
-        }
-      }
+      RunFiles(static_cast<TContentBatch&>(Job), Searcher, ~std::uint32_t(0));
     }
   } catch (...) {
     Job.Failure = std::current_exception();
@@ -160,9 +157,42 @@ void TQelParallelWalk::Run(TJob& Job, TQelContentSearcher& Searcher) {
   }
   // As many workers as there are new jobs: waking them all for each would cost more
   // than most jobs take.
-  if (NewJobs == 1) FWork.notify_one();
-  else if (NewJobs > 1) FWork.notify_all();
+  for (std::size_t I = 0; I < std::min(NewJobs, FThreads.size()); ++I) FWork.notify_one();
   if (Wake) FDone.notify_one();
+}
+
+void TQelParallelWalk::RunFiles(TContentBatch& Batch, TQelContentSearcher& Searcher,
+                                std::uint32_t Stop) {
+  const std::uint32_t Count = std::uint32_t(Batch.Files.size());
+  while (!FAbort.load(std::memory_order_relaxed)) {
+    const std::uint32_t I = Batch.Claimed.fetch_add(1, std::memory_order_relaxed);
+    if (I >= Count) break;
+    TContentBatch::TFile& F = Batch.Files[I];
+    try {
+      Batch.Results[I] = Searcher.Search(Batch.Folder, Batch.Dir, (*Batch.Names)[F.Entry].Name,
+                                         FProgram, -1, F.WantStatus);
+    } catch (...) {
+      F.Failure = std::current_exception();
+    }
+    Batch.Answered[I].store(true, std::memory_order_release);
+    Answered(Batch);
+    if (I >= Stop) break;
+  }
+}
+
+// One more answer of Batch is written: the owner may be waiting for it, and the last
+// one lets go of the folder.
+void TQelParallelWalk::Answered(TContentBatch& Batch) {
+  if (Batch.Unfinished.fetch_sub(1, std::memory_order_acq_rel) == 1 && Batch.HoldsFolder) {
+    Batch.Folder.Base.reset();
+    FHeldFolders.fetch_sub(1, std::memory_order_relaxed);
+  }
+  // The owner sets FOwnerWaits under the lock before it looks at the answers, so either
+  // it sees this one or this sees it waiting.
+  if (FOwnerWaits.load()) {
+    { std::lock_guard<std::mutex> Guard(FLock); }
+    FDone.notify_one();
+  }
 }
 
 // Reads the folder, examines each entry for each mask, groups the candidates into
@@ -174,6 +204,15 @@ void TQelParallelWalk::ScanFolder(TFolderJob& Job, std::vector<std::shared_ptr<T
   else if (!Listing.Read(Job.Folder.Where, Job.ListError)) return;
   std::shared_ptr<TContentBatch> Batch;
   std::uint32_t Batches = 0;
+  const auto Seal = [&] {
+    const std::size_t N = Batch->Files.size();
+    Batch->Results.resize(N);
+    Batch->Answered = std::make_unique<std::atomic<bool>[]>(N);
+    Batch->Unfinished.store(std::uint32_t(N), std::memory_order_relaxed);
+    Made.push_back(std::move(Batch));
+    Batch.reset();
+  };
+  Job.Entries.reserve(Listing.Names().size());
   const auto Add = [&](std::size_t I) {
     const AnsiString& Name = Listing.Names()[I].Name;
     TEntry Entry;
@@ -186,19 +225,20 @@ void TQelParallelWalk::ScanFolder(TFolderJob& Job, std::vector<std::shared_ptr<T
         Batch->Key = Job.Key;
         Batch->Key.push_back(0);
         Batch->Key.push_back(Batches++);
+        Batch->Dir = Job.Folder.Path;
+        Batch->Names = Listing.SharedNames();
+        if (!NamedFile && FHeldFolders.fetch_add(1, std::memory_order_relaxed) < HeldFolderLimit) {
+          Batch->Folder = Listing.Here();
+          Batch->HoldsFolder = true;
+        } else {
+          if (!NamedFile) FHeldFolders.fetch_sub(1, std::memory_order_relaxed);
+          Batch->Folder = Job.Folder.Where;
+        }
       }
-      const AnsiString FileName = Job.Folder.Path + Name;
-      Batch->Files.push_back(
-          {TPathAt{Job.Folder.Where.Base,
-                   Job.Folder.Where.Base ? Job.Folder.Where.Rel + Name : FileName},
-           FileName, FRules.RecordStatus && !Entry.Outcome.Status.Known});
+      Batch->Files.push_back({std::uint32_t(I), FRules.RecordStatus && !Entry.Outcome.Status.Known, {}});
       Entry.Batch = Batch;
       Entry.Slot = std::uint32_t(Batch->Files.size() - 1);
-      if (Batch->Files.size() >= BatchFiles) {
-        Batch->Results.resize(Batch->Files.size());
-        Made.push_back(std::move(Batch));
-        Batch.reset();
-      }
+      if (Batch->Files.size() >= BatchFiles) Seal();
     }
     Job.Entries.push_back(std::move(Entry));
   };
@@ -209,10 +249,7 @@ void TQelParallelWalk::ScanFolder(TFolderJob& Job, std::vector<std::shared_ptr<T
       if (FRules.Selects(M, Listing.Names()[I].Name)) Add(I);
     }
   }
-  if (Batch) {
-    Batch->Results.resize(Batch->Files.size());
-    Made.push_back(std::move(Batch));
-  }
+  if (Batch) Seal();
   if (!FRecurse || NamedFile || !FRules.Descends(Job.Folder.Depth)) return;
   for (std::size_t I = 0; I < Listing.Names().size(); ++I) {
     if (FAbort.load(std::memory_order_relaxed)) return;
@@ -263,32 +300,28 @@ bool TQelParallelWalk::Await(TJob& Job, TQelContentSearcher& Searcher, int Timeo
 
 bool TQelParallelWalk::Await(TContentBatch& Batch, std::uint32_t Slot,
                              TQelContentSearcher& Searcher, int TimeoutMs) {
-  if (Batch.Completed.load(std::memory_order_acquire) > Slot) return true;
-  {
+  // Nobody has started this file: the owner would only wait, so it tests the files up
+  // to it itself and leaves the rest of the batch to whoever takes it.
+  if (!Batch.Answer(Slot) && Batch.Claimed.load(std::memory_order_relaxed) <= Slot)
+    RunFiles(Batch, Searcher, Slot);
+  if (!Batch.Answer(Slot)) {
     std::unique_lock<std::mutex> Guard(FLock);
-    if (Batch.State == TJob::jsRunning) {
-      FOwnerWaits.store(true);
-      FDone.wait_for(Guard, std::chrono::milliseconds(TimeoutMs), [&] {
-        return Batch.Completed.load(std::memory_order_acquire) > Slot ||
-               Batch.State == TJob::jsDone;
-      });
-      FOwnerWaits.store(false);
-      if (Batch.Completed.load(std::memory_order_acquire) > Slot) return true;
-      if (Batch.State != TJob::jsDone) return false;
-    }
+    FOwnerWaits.store(true);
+    FDone.wait_for(Guard, std::chrono::milliseconds(TimeoutMs), [&] { return Batch.Answer(Slot); });
+    FOwnerWaits.store(false);
+    if (!Batch.Answer(Slot)) return false;
   }
-  // Queued (run here), or done without this answer (raises what the job raised).
-  if (!Await(static_cast<TJob&>(Batch), Searcher, TimeoutMs)) return false;
-  return Batch.Completed.load(std::memory_order_acquire) > Slot;
+  if (Batch.Files[Slot].Failure) std::rethrow_exception(Batch.Files[Slot].Failure);
+  return true;
 }
 
 void TQelParallelWalk::Consumed(TFolderJob& Job) {
   bool Freed;
   {
     std::lock_guard<std::mutex> Guard(FLock);
-    Freed = FAhead >= AheadLimit;
     FAhead -= std::min(FAhead, Job.Entries.size());
-    Freed = Freed && FAhead < AheadLimit && !FFolders.empty();
+    Freed = FHeldBack && FAhead < AheadResume && !FFolders.empty();
+    if (Freed) FHeldBack = false;
   }
   Job.Entries.clear();
   Job.Entries.shrink_to_fit();

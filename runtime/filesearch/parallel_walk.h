@@ -45,16 +45,25 @@ public:
     std::exception_ptr Failure;      // what the job raised, for the owner to raise
     virtual ~TJob() = default;
   };
-  // Content tests of some of one folder's candidates, in walk order.
+  // Content tests of some of one folder's candidates, in walk order. Whoever runs it
+  // claims its files one at a time, so that the owner, once it needs an answer that
+  // nobody has started, tests that file itself instead of waiting for it.
   struct TContentBatch : TJob {
     struct TFile {
-      TPathAt Where;
-      AnsiString FileName;
+      std::uint32_t Entry = 0;  // in Names
       bool WantStatus = false;
+      std::exception_ptr Failure;  // what its test raised, for the owner to raise
     };
+    TPathAt Folder;             // how the files are reached: the open folder, or its path
+    AnsiString Dir;             // the folder's path as the messages show it
+    std::shared_ptr<const std::vector<TQelFolderListing::TName>> Names;  // the folder's
+    bool HoldsFolder = false;   // Folder keeps a descriptor open until the batch has run
     std::vector<TFile> Files;
     std::vector<TQelContentResult> Results;  // sized before the job is queued
-    std::atomic<std::uint32_t> Completed{0};   // Results[0, Completed) are written
+    std::atomic<std::uint32_t> Claimed{0};   // files [0, Claimed) are taken by someone
+    std::unique_ptr<std::atomic<bool>[]> Answered;  // Results[I] is written
+    std::atomic<std::uint32_t> Unfinished{0};  // files claimed or not, not yet answered
+    bool Answer(std::uint32_t Slot) const { return Answered[Slot].load(std::memory_order_acquire); }
   };
   // One entry of a folder for one mask, as the walk meets it.
   struct TEntry {
@@ -106,6 +115,9 @@ private:
   void Stop();
   void Work(TQelContentSearcher& Searcher);
   void Run(TJob& Job, TQelContentSearcher& Searcher);
+  // Tests the files of Batch that nobody has claimed, until Stop says so after one.
+  void RunFiles(TContentBatch& Batch, TQelContentSearcher& Searcher, std::uint32_t Stop);
+  void Answered(TContentBatch& Batch);
   void ScanFolder(TFolderJob& Job, std::vector<std::shared_ptr<TJob>>& Made);
   void Queue(std::vector<std::shared_ptr<TJob>>& Made);  // under FLock
   std::shared_ptr<TJob> Take();                          // under FLock; null: none now
@@ -121,7 +133,9 @@ private:
   std::set<std::shared_ptr<TJob>, TKeyLess> FFolders;   // queued folder jobs
   std::set<std::shared_ptr<TJob>, TKeyLess> FContents;  // queued content batches
   std::size_t FAhead = 0;             // entries read and not yet consumed
+  bool FHeldBack = false;             // a folder waits for the owner to consume
   bool FEnding = false;
   std::atomic<bool> FOwnerWaits{false};  // set under FLock while the owner waits
+  std::atomic<std::size_t> FHeldFolders{0};  // folders kept open by batches not yet run
   std::vector<std::thread> FThreads;
 };

@@ -2,9 +2,7 @@
 // depth-first, tests every entry and raises the events (GrepFiles).
 // External interface: TQelSearchFileGrep::GrepFiles. Tested by
 // tests/runtime/filesearch/walker_test.cpp and walk_paths_test.cpp.
-#include <limits.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -39,9 +37,9 @@ TDateTime FileTimeToDate(const TFileTime& Local) {
 
 // What the report of an accepted entry needs.
 struct TCandidate {
-  AnsiString Path;            // the folder, with its trailing delimiter
-  AnsiString Name;
-  TPathAt Where;              // how the system reaches the entry
+  const AnsiString& Path;     // the folder, with its trailing delimiter
+  const AnsiString& Name;
+  const TPathAt& Folder;      // how the system reaches the folder (as StatusAt takes it)
   TQelEntryStatus Status;
   PQelHxHitDetail Detail;     // the content test's HitDetail, or null
 };
@@ -63,17 +61,30 @@ constexpr int AnswerWaitMs = 20;
 using TFolder = TQelWalkFolder;
 using TFolderJob = TQelParallelWalk::TFolderJob;
 
-TPathAt EntryWhere(const TFolder& Folder, const AnsiString& Name) {
-  return TPathAt{Folder.Where.Base,
-                 Folder.Where.Base ? Folder.Where.Rel + Name : Folder.Path + Name};
-}
+// The serial walk's folder being walked: its entries are looked up relative to its
+// open listing while the folder is still where its path leads. Only the host's code
+// (an assigned event, or what the message pump runs) can have moved it between two of
+// the walk's calls without the walk racing that change. So the first call after such
+// code goes by the entry's path, and the next one, if no such code ran in between,
+// checks that the folder's path still leads to the listing: a host that runs code
+// before every entry costs one call per entry, as by path, and one that runs it
+// rarely costs one check each time. Once the path leads elsewhere (the folder was
+// moved away or replaced), the entries are looked up by their paths, and are gone, as
+// they are for the events that follow.
+struct TFolderAccess {
+  const TFolder& Folder;
+  TQelFolderListing& Listing;
+  bool ByPath = false;        // moved away: by path from now on
+  bool Unconfirmed = false;   // the host's code ran since the folder was last found
+  bool IdKnown = false;
+  TQelDirId Id;               // the listing's, once asked for
+};
 
 // A folder of Dirs as the walk starts it; a file named there (with NamedFiles) is the
 // one entry of its folder, the path up to its last delimiter.
 TFolder TopFolder(const AnsiString& Dir, bool NamedFiles) {
   TFolder Folder;
-  struct stat Info {};
-  if (NamedFiles && ::stat(Dir.c_str(), &Info) == 0 && !S_ISDIR(Info.st_mode)) {
+  if (NamedFiles && FileExists(Dir)) {
     const std::size_t Slash = Dir.rfind(PathDelim);
     Folder.Path = Slash == AnsiString::npos ? AnsiString() : Dir.substr(0, Slash + 1);
     Folder.File = Slash == AnsiString::npos ? Dir : Dir.substr(Slash + 1);
@@ -86,11 +97,9 @@ TFolder TopFolder(const AnsiString& Dir, bool NamedFiles) {
 }
 
 std::optional<TQelDirId> FolderId(const AnsiString& Path) {
-  struct stat Info {};
-  // The device in the enumeration's encoding (major << 32 | minor), not st_dev's, so
-  // that a link back to this folder is recognised.
-  if (::stat(Path.c_str(), &Info) != 0) return std::nullopt;
-  return TQelDirId{(std::uint64_t(major(Info.st_dev)) << 32) | minor(Info.st_dev), Info.st_ino};
+  TFileIdentity Id;
+  if (!FileIdentity(TPathAt{nullptr, Path}, Id)) return std::nullopt;
+  return QelDirId(Id);
 }
 
 }  // namespace
@@ -120,12 +129,21 @@ public:
 private:
   void Walk(const TFolder& Folder, const std::optional<TQelDirId>& Id);
   void MeetNamedFile(const TFolder& Folder);
-  bool WalkSubDirs(const TFolder& Folder, TQelFolderListing& Listing);
+  bool WalkSubDirs(TFolderAccess& Access);
   void WalkJob(const std::shared_ptr<TFolderJob>& Job);
   bool Await(TQelParallelWalk::TJob& Job);
-  // One entry met: its events and report; false when the walk must end.
+  // One entry met: its events and report; false when the walk must end. Ahead: the
+  // workers' result (parallel mode); Access: the serial walk's folder.
   bool Meet(const TFolder& Folder, const AnsiString& Name, const TQelEntryOutcome& Outcome,
-            const TQelParallelWalk::TEntry* Ahead);
+            const TQelParallelWalk::TEntry* Ahead, TFolderAccess* Access);
+  const TPathAt& Through(TFolderAccess& Access);
+  // Raises an event of the component; an assigned one runs the host's code.
+  template <class TEvent, class... TArgs> void Raise(const TEvent& Event, TArgs&&... Args) {
+    if (!Event.Assigned()) return;
+    HostRan = true;
+    Event(std::forward<TArgs>(Args)...);
+  }
+
   void FolderError(const TFolder& Folder, int Error);
   void RaiseError(const AnsiString& FileName, const AnsiString& Message);
   void Report(TCandidate& Entry);
@@ -148,6 +166,10 @@ private:
   std::unique_ptr<TQelParallelWalk> Pool;        // the workers, or null
   std::vector<std::shared_ptr<TFolderJob>> Roots;  // the folders of Dirs, for the workers
   bool Stopped = false;           // the parallel walk ended early (cancelled)
+  // The host's code may have run since the folder being walked was last found at its
+  // path (TFolderAccess).
+  bool HostRan = true;
+  std::uint64_t MessagesSeen = 0;
 };
 
 void TQelSearchFileGrep::TWalker::Start(Integer Workers, const std::vector<AnsiString>& Dirs) {
@@ -195,35 +217,59 @@ void TQelSearchFileGrep::TWalker::MeetNamedFile(const TFolder& Folder) {
   TQelFolderListing Listing;
   Listing.Single(Folder.File);
   const TQelEntryOutcome Outcome = Rules.Examine(Listing, 0, &Folder.Where);
-  if (Outcome.Verdict != evSkip) Meet(Folder, Folder.File, Outcome, nullptr);
+  if (Outcome.Verdict != evSkip) Meet(Folder, Folder.File, Outcome, nullptr, nullptr);
 }
 
 void TQelSearchFileGrep::TWalker::Walk(const TFolder& Folder, const std::optional<TQelDirId>& Id) {
   Application->ProcessMessages();
   if (!Alive()) return;
-  G->OnDirChange(G, Folder.Path);
+  Raise(G->OnDirChange, G, Folder.Path);
   if (!Alive()) return;
   if (Id) Ancestors.insert(*Id);
   TQelFolderListing Listing;
   int Error = 0;
   bool Going = Listing.Read(Folder.Where, Error);
+  // Opened by its path: the listing is the folder the path leads to now.
+  HostRan = false;
+  MessagesSeen = Application->MessagesRun();
   if (!Going) FolderError(Folder, Error);
+  TFolderAccess Access{Folder, Listing, false, false, false, {}};
   for (std::size_t M = 0; Going && M < Rules.Masks.size(); ++M) {
     for (std::size_t I = 0; I < Listing.Names().size(); ++I) {
       if (!Rules.Selects(M, Listing.Names()[I].Name)) continue;
       if (G->CancelRequested()) { Going = false; break; }
-      const TQelEntryOutcome Outcome = Rules.Examine(Listing, I, &Folder.Where);
+      const TQelEntryOutcome Outcome = Rules.Examine(Listing, I, &Through(Access));
       if (Outcome.Verdict == evSkip) continue;
       // The name is copied: an event may come back into this walk's listing.
-      if (!Meet(Folder, AnsiString(Listing.Names()[I].Name), Outcome, nullptr)) {
+      if (!Meet(Folder, AnsiString(Listing.Names()[I].Name), Outcome, nullptr, &Access)) {
         Going = false;
         break;
       }
     }
   }
   if (Going && Alive() && !G->CancelRequested() && RecurseSubDirs && Rules.Descends(Folder.Depth))
-    WalkSubDirs(Folder, Listing);
+    WalkSubDirs(Access);
   if (Id && Alive()) Ancestors.erase(*Id);
+}
+
+const TPathAt& TQelSearchFileGrep::TWalker::Through(TFolderAccess& Access) {
+  if (Access.ByPath || !Access.Listing.Folder()) return Access.Folder.Where;
+  if (HostRan || Application->MessagesRun() != MessagesSeen) {
+    HostRan = false;
+    MessagesSeen = Application->MessagesRun();
+    Access.Unconfirmed = true;
+    return Access.Folder.Where;
+  }
+  if (Access.Unconfirmed) {
+    Access.Unconfirmed = false;
+    if (!Access.IdKnown) Access.IdKnown = Access.Listing.Identity(Access.Id);
+    TFileIdentity Now;
+    if (!Access.IdKnown || !FileIdentity(Access.Folder.Where, Now) || QelDirId(Now) != Access.Id) {
+      Access.ByPath = true;
+      return Access.Folder.Where;
+    }
+  }
+  return Access.Listing.Here();
 }
 
 // A folder that cannot be read is reported, unless it vanished since its parent was
@@ -237,9 +283,10 @@ void TQelSearchFileGrep::TWalker::FolderError(const TFolder& Folder, int Error) 
 // its report. Ahead: the workers' result of it (parallel mode), else null.
 bool TQelSearchFileGrep::TWalker::Meet(const TFolder& Folder, const AnsiString& Name,
                                        const TQelEntryOutcome& Outcome,
-                                       const TQelParallelWalk::TEntry* Ahead) {
+                                       const TQelParallelWalk::TEntry* Ahead,
+                                       TFolderAccess* Access) {
   Record = TQelHxFileRecord();
-  G->OnFileChange(G, Name);
+  Raise(G->OnFileChange, G, Name);
   if (!Alive()) return false;
   if (Outcome.Verdict == evError) {
     RaiseError(Folder.Path + Name, EntryMessage(Folder.Path + Name, Outcome.Error));
@@ -262,7 +309,7 @@ bool TQelSearchFileGrep::TWalker::Meet(const TFolder& Folder, const AnsiString& 
       }
       Answer = std::move(Ahead->Batch->Results[Ahead->Slot]);
     } else {
-      Answer = Searcher.Search(EntryWhere(Folder, Name), Folder.Path + Name, Program,
+      Answer = Searcher.Search(Access ? Through(*Access) : Folder.Where, Folder.Path, Name, Program,
                                Outcome.Status.Known ? Outcome.Status.Size : -1, WantStatus);
     }
     // The search may pump the host's events, and one of them may destroy the component.
@@ -275,18 +322,20 @@ bool TQelSearchFileGrep::TWalker::Meet(const TFolder& Folder, const AnsiString& 
     if (WantStatus) Status = Answer.Status;
     Detail = std::move(Answer.Detail);
   }
-  TCandidate Hit{Folder.Path, Name, EntryWhere(Folder, Name), Status, std::move(Detail)};
+  TCandidate Hit{Folder.Path, Name, Access ? Through(*Access) : Folder.Where, Status, std::move(Detail)};
   Report(Hit);
   return Alive();
 }
 
 // The subfolders are listed to the end before the first is walked, so that a walk of
 // any depth holds no listing open above the folder it is in. False when cancelled.
-bool TQelSearchFileGrep::TWalker::WalkSubDirs(const TFolder& Folder, TQelFolderListing& Listing) {
+bool TQelSearchFileGrep::TWalker::WalkSubDirs(TFolderAccess& Access) {
+  const TFolder& Folder = Access.Folder;
+  TQelFolderListing& Listing = Access.Listing;
   std::vector<TQelSubFolder> Subs;
   for (std::size_t I = 0; I < Listing.Names().size(); ++I) {
     TQelSubFolder Sub;
-    if (Rules.SubFolder(Listing, I, Sub, &Folder.Where) && (Sub.Error != 0 || Ancestors.count(Sub.Id) == 0))
+    if (Rules.SubFolder(Listing, I, Sub, &Through(Access)) && (Sub.Error != 0 || Ancestors.count(Sub.Id) == 0))
       Subs.push_back(std::move(Sub));
     if (G->CancelRequested()) return false;
   }
@@ -317,7 +366,7 @@ void TQelSearchFileGrep::TWalker::WalkJob(const std::shared_ptr<TFolderJob>& Job
   if (!Alive()) return;
   const bool NamedFile = !Job->Folder.File.empty();
   if (NamedFile && G->CancelRequested()) return;
-  if (!NamedFile) G->OnDirChange(G, Job->Folder.Path);
+  if (!NamedFile) Raise(G->OnDirChange, G, Job->Folder.Path);
   if (!Alive()) return;
   if (!Await(*Job)) { Stopped = true; return; }
   bool Going = Job->ListError == 0;
@@ -325,7 +374,7 @@ void TQelSearchFileGrep::TWalker::WalkJob(const std::shared_ptr<TFolderJob>& Job
   for (std::size_t I = 0; Going && I < Job->Entries.size(); ++I) {
     if (G->CancelRequested()) { Going = false; break; }
     const TQelParallelWalk::TEntry& Entry = Job->Entries[I];
-    if (!Meet(Job->Folder, Entry.Name, Entry.Outcome, &Entry)) Going = false;
+    if (!Meet(Job->Folder, Entry.Name, Entry.Outcome, &Entry, nullptr)) Going = false;
   }
   if (!Alive()) return;
   Pool->Consumed(*Job);
@@ -358,7 +407,7 @@ bool TQelSearchFileGrep::TWalker::Await(TQelParallelWalk::TJob& Job) {
 // a handler that clears Continue leaves the search with the error.
 void TQelSearchFileGrep::TWalker::RaiseError(const AnsiString& FileName, const AnsiString& Message) {
   bool Continue = true;
-  G->OnFileError(G, FileName, Message, Continue);
+  Raise(G->OnFileError, G, FileName, Message, Continue);
   if (Continue || !Alive()) return;
   throw EInOutError(Message);
 }
@@ -372,8 +421,7 @@ void TQelSearchFileGrep::TWalker::Report(TCandidate& Entry) {
   if ((Want & Status) != 0 && !Entry.Status.Known) {
     // Asked for by an event since the walk started: taken now.
     struct statx Info;
-    if (statx(Entry.Where.Dir(), Entry.Where.Rel.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME,
-              &Info) == 0) {
+    if (StatusAt(Entry.Folder, Entry.Name, true, STATX_BASIC_STATS | STATX_BTIME, Info)) {
       TWin32FindData Data;
       FindDataFromStatus(Entry.Name, Info, false, Data);
       Entry.Status = QelEntryStatus(Data);
@@ -403,7 +451,7 @@ void TQelSearchFileGrep::TWalker::Report(TCandidate& Entry) {
     if (Attr & faHidden) Record.Attributes |= QelHxBit(fmHidden);
   }
   Record.Detail = std::move(Entry.Detail);
-  G->OnFound(G, &Record);
+  Raise(G->OnFound, G, &Record);
   Record.Detail.reset();  // the caller's detail is not kept beyond its event
   if (!Alive() || !G->FInternalFoundList) return;
   if (G->FThread != nullptr) G->FThread->SyncAddFound(Path + Entry.Name);
@@ -427,12 +475,12 @@ bool TQelSearchFileGrep::TWalker::TemplateCompiles() {
 bool TQelSearchFileGrep::TWalker::Accept(const TQelContentResult& Answer,
                                          const AnsiString& FileName) {
   if (Answer.Verdict == cvBinary) {
-    G->OnBinaryFile(G, FileName);
+    Raise(G->OnBinaryFile, G, FileName);
     return false;
   }
   if (Answer.Verdict != cvOpenFailed) return Answer.Verdict == cvMatch;
   bool Continue = false;
-  if (G->OnFileError.Assigned()) G->OnFileError(G, FileName, Answer.Message, Continue);
+  Raise(G->OnFileError, G, FileName, Answer.Message, Continue);
   if (Continue || !Alive()) return false;
   std::rethrow_exception(Answer.Error);
 }

@@ -9,16 +9,6 @@
 #include "matching/window_search.h"
 
 namespace {
-// A string's bytes as a read-only memory stream, searched in place.
-class TTextStream : public TCustomMemoryStream {
-public:
-  explicit TTextStream(const AnsiString& Text) {
-    SetPointer(const_cast<char*>(Text.data()), Int64(Text.size()));
-  }
-  const char* ClassName() const override { return "TTextStream"; }
-  Int64 Write(const void*, Int64) override { return 0; }
-};
-
 bool IsMatch(const TCodeCell& Value) { return Value.IsArray() && !Value.AsArray().empty(); }
 
 TCodeCell MatchOf(std::vector<Integer>&& Positions) {
@@ -69,7 +59,7 @@ TQelRefineExecuter::TQelRefineExecuter() : FStack(std::make_unique<TSegment>()) 
 TQelRefineExecuter::~TQelRefineExecuter() = default;
 
 bool TQelRefineExecuter::ExecuteCode(const TSegment* Program, const AnsiString& Text) {
-  TTextStream Stream(Text);
+  TPointerStream Stream(Text.data(), Int64(Text.size()));
   return Run(Program, &Stream);
 }
 

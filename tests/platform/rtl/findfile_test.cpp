@@ -1,7 +1,9 @@
 // File enumeration: masks, the attribute filter, attributes, sizes, times and links.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <cerrno>
+#include <map>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,6 +137,65 @@ TEST_F(FindFileTest, FindFirstAtListsBelowAnOpenFolder) {
   EXPECT_EQ(F.OSError, ENOTDIR);
   EXPECT_EQ(TOpenFolder::Open(TPathAt{Folder, "missing"}, Error), nullptr);
   EXPECT_EQ(Error, ENOENT);
+}
+
+// The calls a walk makes relative to an open folder: the listing with its types, the
+// status and open of an entry, the identity that tells the same folder by two paths.
+TEST_F(FindFileTest, CallsRelativeToAnOpenFolder) {
+  Integer Error = -1;
+  const auto Folder = TOpenFolder::OpenListing(TPathAt{nullptr, Dir_.Path()}, Error);
+  ASSERT_NE(Folder, nullptr);
+  std::map<std::string, TFolderEntryType> Listed;
+  ASSERT_TRUE(Folder->ReadEntries(
+      [&](const char* Name, std::size_t Length, TFolderEntryType Type) {
+        Listed[std::string(Name, Length)] = Type;
+      },
+      Error));
+  EXPECT_EQ(Error, 0);
+  EXPECT_EQ(Listed.size(), 10u);  // the eight entries, "." and ".."
+  // A file system may leave the type unknown; where it tells, it tells right.
+  for (const auto& [Name, Type] : std::map<std::string, TFolderEntryType>{
+           {"plain.txt", ftRegular}, {"sub", ftDirectory}, {"self", ftLink}, {".", ftDirectory}}) {
+    SCOPED_TRACE(Name);
+    ASSERT_TRUE(Listed.count(Name));
+    EXPECT_TRUE(Listed[Name] == Type || Listed[Name] == ftUnknown);
+  }
+  EXPECT_EQ(TOpenFolder::OpenListing(TPathAt{nullptr, Dir_ / "plain.txt"}, Error), nullptr);
+  EXPECT_EQ(Error, ENOTDIR);
+
+  const TPathAt Here{Folder, ""}, ByPath{nullptr, Dir_.Path() + "/"};
+  for (const TPathAt* Through : {&Here, &ByPath}) {
+    struct statx Info;
+    ASSERT_TRUE(StatusAt(*Through, "plain.txt", false, STATX_SIZE, Info));
+    EXPECT_EQ(Info.stx_size, 5u);
+    ASSERT_TRUE(StatusAt(*Through, "self", false, STATX_TYPE, Info));
+    EXPECT_TRUE(S_ISLNK(Info.stx_mode));
+    ASSERT_TRUE(StatusAt(*Through, "self", true, STATX_TYPE, Info));
+    EXPECT_TRUE(S_ISDIR(Info.stx_mode));
+    EXPECT_FALSE(StatusAt(*Through, "missing", true, STATX_TYPE, Info));
+    EXPECT_EQ(errno, ENOENT);
+    const int Handle = OpenReadOnlyAt(*Through, "plain.txt");
+    ASSERT_GE(Handle, 0);
+    char Buf[8];
+    EXPECT_EQ(read(Handle, Buf, sizeof Buf), 5);
+    close(Handle);
+  }
+  // A name too long for any path is refused, not cut.
+  struct statx Info;
+  EXPECT_FALSE(StatusAt(ByPath, std::string(PATH_MAX, 'x'), true, STATX_TYPE, Info));
+  EXPECT_EQ(errno, ENAMETOOLONG);
+
+  TFileIdentity Self, Dot, Sub, Open;
+  ASSERT_TRUE(FileIdentity(TPathAt{nullptr, Dir_ / "self"}, Self));
+  ASSERT_TRUE(FileIdentity(TPathAt{nullptr, Dir_.Path()}, Dot));
+  ASSERT_TRUE(FileIdentity(TPathAt{Folder, "sub"}, Sub));
+  ASSERT_TRUE(Folder->Identity(Open));
+  EXPECT_EQ(Self, Dot);
+  EXPECT_EQ(Open, Dot);
+  EXPECT_NE(Sub, Dot);
+  EXPECT_EQ(Dot.Device, Entry(".").FindData.nDevice);
+  EXPECT_EQ(Dot.Inode, Entry(".").FindData.nInode);
+  EXPECT_FALSE(FileIdentity(TPathAt{nullptr, Dir_ / "dangling"}, Self));
 }
 
 // "?" is one character of the code page: one UTF-8 sequence, or one Windows-1252 byte.

@@ -1,6 +1,7 @@
 // Streams: short transfers, seeking, memory stream growth, file open errors, resources.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include "platform/rtl/temp_dir.h"
@@ -25,6 +26,15 @@ const StreamKind kKinds[] = {
      }},
     {"file", [](const TempDir& D, const std::string& B) {
        return std::unique_ptr<TStream>(std::make_unique<TFileStream>(D.Write("f.bin", B), fmOpenRead));
+     }},
+    {"read-only file", [](const TempDir& D, const std::string& B) {
+       const std::string Path = D.Write("r.bin", B);
+       return std::unique_ptr<TStream>(std::make_unique<TReadOnlyFileStream>(TPathAt{nullptr, Path}, Path));
+     }},
+    {"pointer", [](const TempDir&, const std::string& B) {
+       static std::string Kept;  // outlives the stream
+       Kept = B;
+       return std::unique_ptr<TStream>(std::make_unique<TPointerStream>(Kept.data(), Int64(Kept.size())));
      }},
 };
 
@@ -131,6 +141,63 @@ TEST(StreamTest, FileOpenErrorsNameThePathAndTheReason) {
   // A folder is not a file, even though POSIX lets it be opened for reading.
   EXPECT_THROW(TFileStream(Dir.Path(), fmOpenRead), EFOpenError);
   EXPECT_THROW(TFileStream(Dir / "no-such-dir/x", fmCreate), EFCreateError);
+}
+
+// The search's file stream: the same open errors as the file stream (a folder fails
+// at its first read instead), reads that leave the system's position alone, and a
+// named pipe without a writer that reads as empty instead of waiting for one.
+TEST(StreamTest, ReadOnlyFileStreamAsASearchReadsIt) {
+  TempDir Dir;
+  const std::string Missing = Dir / "no-such-file.txt";
+  std::string Expected;
+  try {
+    TFileStream S(Missing, fmOpenRead);
+  } catch (const EFOpenError& E) {
+    Expected = E.Message();
+  }
+  try {
+    TReadOnlyFileStream S(TPathAt{nullptr, Missing}, Missing);
+    FAIL() << "opened a missing file";
+  } catch (const EFOpenError& E) {
+    EXPECT_EQ(E.Message(), Expected);
+  }
+  TReadOnlyFileStream Folder(TPathAt{nullptr, Dir.Path()}, Dir.Path());
+  char Buf[16];
+  EXPECT_EQ(Folder.ReadAt(0, Buf, sizeof Buf), -1);
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_EQ(Folder.Read(Buf, sizeof Buf), 0);
+
+  const std::string Path = Dir.Write("f.txt", "0123456789");
+  TReadOnlyFileStream File;
+  int Error = -1;
+  Integer Failure = 0;
+  const auto Open = TOpenFolder::Open(TPathAt{nullptr, Dir.Path()}, Failure);
+  ASSERT_TRUE(File.Open(TPathAt{Open, ""}, "f.txt", Error));
+  EXPECT_EQ(Error, 0);
+  EXPECT_EQ(File.ReadAt(7, Buf, 8), 3);
+  EXPECT_EQ(std::string(Buf, 3), "789");
+  EXPECT_EQ(File.Position(), 0);
+  EXPECT_EQ(File.Read(Buf, 4), 4);
+  EXPECT_EQ(File.Seek(0, soCurrent), 4);
+  EXPECT_EQ(File.Write("x", 1), 0);
+  EXPECT_EQ(File.Size(), 10);
+  EXPECT_FALSE(File.Open(TPathAt{nullptr, Dir.Path() + "/"}, "gone.txt", Error));
+  EXPECT_EQ(Error, ENOENT);
+  EXPECT_FALSE(File.IsOpen());
+
+  ASSERT_EQ(mkfifo((Dir / "pipe").c_str(), 0644), 0);
+  TReadOnlyFileStream Pipe(TPathAt{nullptr, Dir / "pipe"}, Dir / "pipe");
+  EXPECT_EQ(Pipe.Read(Buf, sizeof Buf), 0);
+}
+
+TEST(StreamTest, PointerStreamReadsInPlaceAndWritesNothing) {
+  const char Bytes[] = "abc";
+  TPointerStream S(Bytes, 3);
+  EXPECT_EQ(S.Memory(), Bytes);
+  EXPECT_EQ(S.Write("xyz", 3), 0);
+  char Buf[4] = {};
+  EXPECT_EQ(S.Read(Buf, 4), 3);
+  EXPECT_STREQ(Buf, "abc");
 }
 
 TEST(StreamTest, FileStreamCreateTruncatesAndReadWriteKeeps) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 #include "filesearch/Qelsearchfilegrep.h"
+#include "rtl/Application.h"
 
 namespace {
 
@@ -310,6 +311,76 @@ TEST_F(WalkerTest, LinkCycleWalksEachDirectoryOnce) {
   std::sort(Hits.begin(), Hits.end());
   EXPECT_EQ(Hits, (Paths{"a/b/y.txt", "a/x.txt"}));
   EXPECT_EQ(Run.Log.back(), "end");
+}
+
+// A folder moved away while its entries' events run: the entries after the move are
+// looked up where the folder was, whichever of the host's code moved it (an event, or
+// the message pump inside a content search) and whether the folder itself or a folder
+// above it moved.
+TEST_F(WalkerTest, FolderMovedAwayByTheHostLosesItsLaterEntries) {
+  enum TWhen { wNever, wFileChange, wFound, wPump };
+  const struct {
+    const char* Name;
+    TWhen When;
+    bool Above;      // the folder above the walked one moves
+    bool Content;    // a content test (else a size test)
+    int Hits, Errors;
+  } kCases[] = {
+      {"nothing moves, size", wNever, false, false, 5, 0},
+      {"nothing moves, content", wNever, false, true, 5, 0},
+      // With a size test each entry's status is taken first: the later ones are gone.
+      {"OnFound, size", wFound, false, false, 1, 0},
+      {"OnFound, size, folder above", wFound, true, false, 1, 0},
+      // The entry at hand was examined before its event.
+      {"OnFileChange, size", wFileChange, false, false, 1, 0},
+      // Without one the later entries are met as listed, and cannot be opened.
+      {"OnFound, content", wFound, false, true, 1, 4},
+      {"OnFound, content, folder above", wFound, true, true, 1, 4},
+      {"OnFileChange, content, folder above", wFileChange, true, true, 0, 5},
+      {"message pump, content", wPump, false, true, 1, 4},
+      {"message pump, content, folder above", wPump, true, true, 1, 4},
+  };
+  for (const auto& C : kCases) {
+    SCOPED_TRACE(C.Name);
+    TTree T;
+    for (int I = 0; I < 5; ++I) T.File("p/q/f" + std::to_string(I) + ".txt", "fox");
+    Grep.SetDirs(T.Path("p/q"));
+    Grep.SetFileMasks("*.txt");
+    Grep.SetSearchString(C.Content ? "fox" : "");
+    Grep.SetMinSize(C.Content ? 0 : 1);
+    bool Moved = false;
+    const auto Move = [&] {
+      if (Moved) return;
+      Moved = true;
+      if (C.Above) fs::rename(T.Path("p"), T.Path("p2"));
+      else fs::rename(T.Path("p/q"), T.Path("p/q2"));
+    };
+    int Hits = 0, Errors = 0;
+    bool InFile = false;  // past the first entry's event: its contents are being read
+    Grep.OnFileChange = TQelHxOnFileChangeEvent(nullptr, [&](TObject*, const AnsiString& N) {
+      if (N == "." || N == "..") return;
+      InFile = true;
+      if (C.When == wFileChange) Move();
+    });
+    Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord) {
+      ++Hits;
+      if (C.When == wFound) Move();
+    });
+    Grep.OnFileError = TQelHxOnFileErrorEvent(
+        nullptr, [&](TObject*, const AnsiString&, const AnsiString&, bool& Continue) {
+          ++Errors;
+          Continue = true;
+        });
+    if (C.When == wPump) Application->SetProcessMessagesHook([&] { if (InFile) Move(); });
+    Grep.Execute();
+    Application->SetProcessMessagesHook({});
+    Grep.OnFileChange.Clear();
+    Grep.OnFound.Clear();
+    Grep.OnFileError.Clear();
+    EXPECT_EQ(Moved, C.When != wNever);
+    EXPECT_EQ(Hits, C.Hits);
+    EXPECT_EQ(Errors, C.Errors);
+  }
 }
 
 TEST_F(WalkerTest, UnreadableFileLeavesTheSearchOrIsSkipped) {
