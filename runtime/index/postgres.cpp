@@ -2,10 +2,12 @@
 // database is the archive), a pg_trgm GIN index over a searchable text form, the
 // candidate query with bound parameters, and each candidate tested against the
 // contents the database holds. Tested by tests/runtime/index/postgres_test.cpp.
+#include <dlfcn.h>
 #include <libpq-fe.h>
 
 #include <ctime>
 #include <filesystem>
+#include <mutex>
 #include <unordered_map>
 #include "index/index_internal.h"
 #include "language/Qelbaserefine.h"
@@ -18,6 +20,44 @@ namespace {
 
 constexpr const char* kApplication = "qel-index";
 
+// libpq is loaded when a PostgreSQL index is first used: linked, it and the libraries
+// it brings (TLS, Kerberos, LDAP) cost every qel command several milliseconds of
+// start-up, more than an indexed search takes.
+struct TLibPq {
+#define QEL_PQ_FUNCTIONS(X)                                                                 \
+  X(PQclear) X(PQconnectdb) X(PQerrorMessage) X(PQexec) X(PQexecParams) X(PQfinish)         \
+  X(PQfreemem) X(PQgetisnull) X(PQgetlength) X(PQgetvalue) X(PQntuples)                     \
+  X(PQresultErrorMessage) X(PQresultStatus) X(PQstatus) X(PQunescapeBytea)
+#define QEL_PQ_MEMBER(Name) decltype(&::Name) Name = nullptr;
+  QEL_PQ_FUNCTIONS(QEL_PQ_MEMBER)
+#undef QEL_PQ_MEMBER
+  std::string Error;  // why it could not be loaded; empty when it was
+
+  TLibPq() {
+    void* Handle = nullptr;
+    for (const char* Name : {"libpq.so.5", "libpq.so"})
+      if ((Handle = ::dlopen(Name, RTLD_NOW | RTLD_LOCAL)) != nullptr) break;
+    if (Handle == nullptr) {
+      const char* Why = ::dlerror();
+      Error = "the PostgreSQL client library (libpq.so.5) cannot be loaded: " +
+              std::string(Why ? Why : "not found");
+      return;
+    }
+#define QEL_PQ_LOAD(Name)                                                       \
+  if ((Name = reinterpret_cast<decltype(&::Name)>(::dlsym(Handle, #Name))) == nullptr) \
+    Error = "the PostgreSQL client library has no " #Name;
+    QEL_PQ_FUNCTIONS(QEL_PQ_LOAD)
+#undef QEL_PQ_LOAD
+#undef QEL_PQ_FUNCTIONS
+  }
+};
+
+const TLibPq& Pq() {
+  static const TLibPq Lib;
+  if (!Lib.Error.empty()) throw EQelIndexError(Lib.Error);
+  return Lib;
+}
+
 std::string FirstLine(const char* Text) {
   std::string S = Text ? Text : "";
   const std::size_t End = S.find('\n');
@@ -28,17 +68,19 @@ std::string FirstLine(const char* Text) {
 class TResultSet {
 public:
   explicit TResultSet(PGresult* R) : FR(R) {}
-  ~TResultSet() { PQclear(FR); }
+  ~TResultSet() {
+    if (FR != nullptr) Pq().PQclear(FR);
+  }
   TResultSet(TResultSet&& Other) noexcept : FR(Other.FR) { Other.FR = nullptr; }
   TResultSet(const TResultSet&) = delete;
   TResultSet& operator=(const TResultSet&) = delete;
   PGresult* Get() const { return FR; }
-  int Rows() const { return PQntuples(FR); }
+  int Rows() const { return Pq().PQntuples(FR); }
   std::string Text(int Row, int Col) const {
-    return std::string(PQgetvalue(FR, Row, Col), std::size_t(PQgetlength(FR, Row, Col)));
+    return std::string(Pq().PQgetvalue(FR, Row, Col), std::size_t(Pq().PQgetlength(FR, Row, Col)));
   }
-  std::int64_t Int(int Row, int Col) const { return std::atoll(PQgetvalue(FR, Row, Col)); }
-  bool Null(int Row, int Col) const { return PQgetisnull(FR, Row, Col) != 0; }
+  std::int64_t Int(int Row, int Col) const { return std::atoll(Pq().PQgetvalue(FR, Row, Col)); }
+  bool Null(int Row, int Col) const { return Pq().PQgetisnull(FR, Row, Col) != 0; }
 
 private:
   PGresult* FR;
@@ -84,7 +126,9 @@ bool Inside(const std::string& Path, const std::string& Root) {
 
 struct TQelPgIndex::TConn {
   PGconn* Conn = nullptr;
-  ~TConn() { PQfinish(Conn); }
+  ~TConn() {
+    if (Conn != nullptr) Pq().PQfinish(Conn);
+  }
 
   TResultSet Run(const std::string& Sql, const std::vector<TParam>& Params = {},
                  bool BinaryResult = false) {
@@ -95,11 +139,11 @@ struct TQelPgIndex::TConn {
       Lengths.push_back(int(P.Value.size()));
       Formats.push_back(P.Binary ? 1 : 0);
     }
-    TResultSet R(PQexecParams(Conn, Sql.c_str(), int(Params.size()), nullptr, Values.data(),
+    TResultSet R(Pq().PQexecParams(Conn, Sql.c_str(), int(Params.size()), nullptr, Values.data(),
                               Lengths.data(), Formats.data(), BinaryResult ? 1 : 0));
-    const ExecStatusType S = PQresultStatus(R.Get());
+    const ExecStatusType S = Pq().PQresultStatus(R.Get());
     if (S != PGRES_COMMAND_OK && S != PGRES_TUPLES_OK)
-      throw EQelIndexError("PostgreSQL: " + FirstLine(PQresultErrorMessage(R.Get())));
+      throw EQelIndexError("PostgreSQL: " + FirstLine(Pq().PQresultErrorMessage(R.Get())));
     return R;
   }
   void Exec(const std::string& Sql) { Run(Sql); }
@@ -118,10 +162,10 @@ TQelPgIndex::TQelPgIndex(const std::string& ConnInfo, bool) : FDb(new TConn) { C
 TQelPgIndex::~TQelPgIndex() = default;
 
 void TQelPgIndex::Connect(const std::string& ConnInfo) {
-  FDb->Conn = PQconnectdb(ConnInfo.c_str());
-  if (FDb->Conn == nullptr || PQstatus(FDb->Conn) != CONNECTION_OK)
+  FDb->Conn = Pq().PQconnectdb(ConnInfo.c_str());
+  if (FDb->Conn == nullptr || Pq().PQstatus(FDb->Conn) != CONNECTION_OK)
     throw EQelIndexError("cannot connect to PostgreSQL: " +
-                         FirstLine(FDb->Conn ? PQerrorMessage(FDb->Conn) : "out of memory"));
+                         FirstLine(FDb->Conn ? Pq().PQerrorMessage(FDb->Conn) : "out of memory"));
   FDb->Exec("SET client_min_messages = warning");
 }
 
@@ -178,7 +222,7 @@ void TQelPgIndex::Build(const std::string& ConnInfo, const std::vector<std::stri
     Index.Sync(Options, Interrupted);
     Db.Exec("COMMIT");
   } catch (...) {
-    PQclear(PQexec(Db.Conn, "ROLLBACK"));
+    Pq().PQclear(Pq().PQexec(Db.Conn, "ROLLBACK"));
     throw;
   }
 }
@@ -193,7 +237,7 @@ TQelIndexUpdateResult TQelPgIndex::Update(const TQelIndexBuildOptions& Options,
     FDb->Exec("COMMIT");
     return R;
   } catch (...) {
-    PQclear(PQexec(FDb->Conn, "ROLLBACK"));
+    Pq().PQclear(Pq().PQexec(FDb->Conn, "ROLLBACK"));
     throw;
   }
 }
@@ -219,9 +263,9 @@ TQelIndexUpdateResult TQelPgIndex::Sync(const TQelIndexBuildOptions& Options,
     for (int I = 0; I < Rows.Rows(); ++I) {
       // Text results of bytea come hex-escaped: the path is read back through decode.
       std::size_t Length = 0;
-      unsigned char* Raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(Rows.Get(), I, 1)), &Length);
+      unsigned char* Raw = Pq().PQunescapeBytea(reinterpret_cast<const unsigned char*>(Pq().PQgetvalue(Rows.Get(), I, 1)), &Length);
       const std::string Path(reinterpret_cast<char*>(Raw), Length);
-      PQfreemem(Raw);
+      Pq().PQfreemem(Raw);
       Known[Path] = TKnown{Rows.Int(I, 0), TFileStamp{true, true, Rows.Int(I, 2), Rows.Int(I, 3), Rows.Int(I, 4), Rows.Int(I, 5)},
                            Rows.Text(I, 6)};
     }
@@ -365,7 +409,7 @@ void QelPgGrep(TQelSearchFileGrep& Grep, TQelPgIndex& Index) {
       if (!Masked) continue;
       // Binary results: bigint as 8 bytes in network order.
       std::int64_t Size = 0;
-      for (int B = 0; B < 8; ++B) Size = (Size << 8) | static_cast<unsigned char>(PQgetvalue(Rows.Get(), I, 1)[B]);
+      for (int B = 0; B < 8; ++B) Size = (Size << 8) | static_cast<unsigned char>(Pq().PQgetvalue(Rows.Get(), I, 1)[B]);
       if (Size < Grep.MinSize() || (Grep.MaxSize() > 0 && Size > Grep.MaxSize())) continue;
       if (Rows.Null(I, 3)) continue;  // never read: nothing to test
       TStringStream Stream(Rows.Text(I, 3));
