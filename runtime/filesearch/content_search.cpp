@@ -111,11 +111,12 @@ bool QelHxLooksBinary(const void* Head, std::size_t Size) {
   return std::memchr(Head, 0, std::min(Size, std::size_t(QelHxBinaryBlock))) != nullptr;
 }
 
-std::shared_ptr<const TQelContentProgram> TQelContentCompiler::Current(TQelRefine* Refine) {
+std::shared_ptr<const TQelContentProgram> TQelContentCompiler::Current(
+    TQelRefine* Refine, const std::shared_ptr<const TQelCandidateFilter>& Filter) {
   const TQelContentProgram* P = FProgram.get();
   if (P != nullptr && FTemplate == Refine->Template() && P->MatchCase == Refine->MatchCase() &&
       P->WholeWordsOnly == Refine->WholeWordsOnly() &&
-      P->NearestLength == Refine->NearestLength())
+      P->NearestLength == Refine->NearestLength() && P->Filter == Filter)
     return FProgram;
   // A changed NEAR distance or whole-word setting alone would not need a compile, but
   // changes mid-run are rare and a compile is what the search itself would do.
@@ -125,6 +126,7 @@ std::shared_ptr<const TQelContentProgram> TQelContentCompiler::Current(TQelRefin
   Made->MatchCase = Refine->MatchCase();
   Made->WholeWordsOnly = Refine->WholeWordsOnly();
   Made->NearestLength = Refine->NearestLength();
+  Made->Filter = Filter;
   FTemplate = Refine->Template();
   FProgram = std::move(Made);
   return FProgram;
@@ -155,6 +157,7 @@ TQelContentResult TQelContentSearcher::Search(
     const TPathAt& Where, const AnsiString& FileName,
     const std::shared_ptr<const TQelContentProgram>& Program, Int64 SizeHint, bool WantStatus) {
   TQelContentResult Result;
+  if (Program->Filter && !Program->Filter->MayMatch(Where, FileName)) return Result;
   try {
     TReadOnlyFile File(Where, FileName);
     if (!FBuffer) FBuffer = std::make_unique_for_overwrite<Byte[]>(std::size_t(WholeFileLimit));

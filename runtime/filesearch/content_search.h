@@ -11,11 +11,13 @@
 
 // A compiled template with the options it runs under; immutable once made, so that
 // worker threads can share it.
+class TQelCandidateFilter;
 struct TQelContentProgram {
   TSegment Program;           // the refine component's program after compiling Template
   Integer NearestLength = 50;
   bool MatchCase = false;
   bool WholeWordsOnly = false;
+  std::shared_ptr<const TQelCandidateFilter> Filter;  // files not to read, or null
 };
 
 // Hands out the program of a refine component's current Template and options. The
@@ -26,7 +28,9 @@ struct TQelContentProgram {
 // would. Main thread only; compile errors reach the caller.
 class TQelContentCompiler {
 public:
-  std::shared_ptr<const TQelContentProgram> Current(TQelRefine* Refine);
+  // Filter: the component's candidate filter, which the program carries to the workers.
+  std::shared_ptr<const TQelContentProgram> Current(
+      TQelRefine* Refine, const std::shared_ptr<const TQelCandidateFilter>& Filter = nullptr);
 
 private:
   std::shared_ptr<const TQelContentProgram> FProgram;  // null until the first call

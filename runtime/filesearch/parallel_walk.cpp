@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include "filesearch/Qelsearchfilegrep.h"
 
 namespace {
 
@@ -181,17 +182,23 @@ void TQelParallelWalk::ScanFolder(TFolderJob& Job, std::vector<std::shared_ptr<T
     Entry.Outcome = FRules.Examine(Listing, I, NamedFile ? &Job.Folder.Where : nullptr);
     if (Entry.Outcome.Verdict == evSkip) return;
     if (Entry.Outcome.Verdict == evContent && FProgram) {
+      const AnsiString FileName = Job.Folder.Path + Name;
+      const TPathAt Where{Job.Folder.Where.Base,
+                          Job.Folder.Where.Base ? Job.Folder.Where.Rel + Name : FileName};
+      // A file the candidate filter rules out is answered here, with the listing: no
+      // content job, and nothing for the owner to wait for.
+      if (FProgram->Filter && !FProgram->Filter->MayMatch(Where, FileName)) {
+        Entry.RuledOut = true;
+        Job.Entries.push_back(std::move(Entry));
+        return;
+      }
       if (!Batch) {
         Batch = std::make_shared<TContentBatch>();
         Batch->Key = Job.Key;
         Batch->Key.push_back(0);
         Batch->Key.push_back(Batches++);
       }
-      const AnsiString FileName = Job.Folder.Path + Name;
-      Batch->Files.push_back(
-          {TPathAt{Job.Folder.Where.Base,
-                   Job.Folder.Where.Base ? Job.Folder.Where.Rel + Name : FileName},
-           FileName, FRules.RecordStatus && !Entry.Outcome.Status.Known});
+      Batch->Files.push_back({Where, FileName, FRules.RecordStatus && !Entry.Outcome.Status.Known});
       Entry.Batch = Batch;
       Entry.Slot = std::uint32_t(Batch->Files.size() - 1);
       if (Batch->Files.size() >= BatchFiles) {
