@@ -155,9 +155,10 @@ TQelContentResult TQelContentSearcher::Search(
 
 TQelContentResult TQelContentSearcher::Search(
     const TPathAt& Where, const AnsiString& FileName,
-    const std::shared_ptr<const TQelContentProgram>& Program, Int64 SizeHint, bool WantStatus) {
+    const std::shared_ptr<const TQelContentProgram>& Program, Int64 SizeHint, bool WantStatus,
+    bool Filtered) {
   TQelContentResult Result;
-  if (Program->Filter && !Program->Filter->MayMatch(Where, FileName)) return Result;
+  if (!Filtered && Program->Filter && !Program->Filter->MayMatch(Where, FileName)) return Result;
   try {
     TReadOnlyFile File(Where, FileName);
     if (!FBuffer) FBuffer = std::make_unique_for_overwrite<Byte[]>(std::size_t(WholeFileLimit));

@@ -69,10 +69,11 @@ public:
   // The same for the file at Where, which FileName names in the messages: a walk
   // reaches files through open folders where their full path is too long to open.
   // WantStatus: the answer carries the open file's status (for the record of a hit
-  // whose entry was not examined before).
+  // whose entry was not examined before). Unless Filtered (it was asked already), the
+  // program's candidate filter is asked first: a file it rules out is no match, unread.
   TQelContentResult Search(const TPathAt& Where, const AnsiString& FileName,
                            const std::shared_ptr<const TQelContentProgram>& Program,
-                           Int64 SizeHint = -1, bool WantStatus = false);
+                           Int64 SizeHint = -1, bool WantStatus = false, bool Filtered = false);
 
   // While *Flag is true, a read of a large file raises and the answer is cvNoMatch, so
   // that a cancelled worker lets go of a long file at once. Null: never.

@@ -137,7 +137,8 @@ void TQelParallelWalk::Run(TJob& Job, TQelContentSearcher& Searcher) {
       auto& Batch = static_cast<TContentBatch&>(Job);
       for (std::size_t I = 0; I < Batch.Files.size() && !FAbort.load(std::memory_order_relaxed); ++I) {
         const TContentBatch::TFile& F = Batch.Files[I];
-        Batch.Results[I] = Searcher.Search(F.Where, F.FileName, FProgram, -1, F.WantStatus);
+        // The candidate filter was asked when the folder was read.
+        Batch.Results[I] = Searcher.Search(F.Where, F.FileName, FProgram, -1, F.WantStatus, true);
         Batch.Completed.store(std::uint32_t(I + 1), std::memory_order_release);
         // The owner may wait for this very answer. It sets FOwnerWaits under the lock
         // before it looks at Completed, so either it sees the answer or this sees it.
