@@ -5,7 +5,10 @@
 #include <dlfcn.h>
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <atomic>
 #include <ctime>
+#include <thread>
 #include <filesystem>
 #include <mutex>
 #include <unordered_map>
@@ -19,6 +22,10 @@ using namespace QelIndexDetail;
 namespace {
 
 constexpr const char* kApplication = "qel-index";
+// The files without a searchable form, always candidates, found without reading every
+// row; an archive made before it existed gets it at its next update.
+constexpr const char* kUnindexedIndex =
+    "CREATE INDEX IF NOT EXISTS qel_files_unindexed ON qel_files(seq) WHERE search IS NULL";
 
 // libpq is loaded when a PostgreSQL index is first used: linked, it and the libraries
 // it brings (TLS, Kerberos, LDAP) cost every qel command several milliseconds of
@@ -209,6 +216,17 @@ void TQelPgIndex::Build(const std::string& ConnInfo, const std::vector<std::stri
             " attr text NOT NULL, seq bigint NOT NULL, is_binary boolean NOT NULL, contents bytea,"
             " search text)");
     Db.Exec("CREATE INDEX qel_files_search ON qel_files USING gin (search gin_trgm_ops)");
+    Db.Exec(kUnindexedIndex);
+    // A search reads the candidates' two forms whole: LZ4 gives them back several
+    // times faster than the default compression. A server without it keeps that one.
+    Db.Exec("SAVEPOINT compression");
+    try {
+      Db.Exec("ALTER TABLE qel_files ALTER COLUMN contents SET COMPRESSION lz4,"
+              " ALTER COLUMN search SET COMPRESSION lz4");
+      Db.Exec("RELEASE SAVEPOINT compression");
+    } catch (const EQelIndexError&) {
+      Db.Exec("ROLLBACK TO SAVEPOINT compression");
+    }
     const std::pair<const char*, std::string> Meta[] = {
         {"application", kApplication},
         {"format", std::to_string(TQelSearchIndex::FormatVersion)},
@@ -231,6 +249,7 @@ TQelIndexUpdateResult TQelPgIndex::Update(const TQelIndexBuildOptions& Options,
                                           const std::function<bool()>& Interrupted) {
   FDb->Exec("BEGIN");
   try {
+    FDb->Exec(kUnindexedIndex);
     const TQelIndexUpdateResult R = Sync(Options, Interrupted);
     FDb->Run("INSERT INTO qel_meta VALUES('updated', $1) ON CONFLICT (key) DO UPDATE SET value = $1",
              {Txt(std::to_string(std::time(nullptr)))});
@@ -384,23 +403,23 @@ void QelPgGrep(TQelSearchFileGrep& Grep, TQelPgIndex& Index) {
                 " UNION ALL SELECT path, size, attr, contents, seq FROM qel_files WHERE search IS NULL"
                 " ORDER BY seq";
   TResultSet Rows = Index.FDb->Run(Sql, Bound, true);
-  TQelRefineExecuter Executer;
-  Executer.SetNearestLength(Options->NearestLength());
-  Executer.SetWholeWordsOnly(Options->WholeWordsOnly());
-  Executer.SetMatchCase(Options->MatchCase());
-  Executer.SetDetailsNeeded(false);
   std::vector<std::string> Masks = SplitList(Grep.FileMasks());
   if (Grep.FileMasks().empty()) Masks = {"*"};
-  const TQelHxResults Asked = Grep.ResultValues();
-  if (Grep.InternalFoundList()) Grep.FoundList()->Clear();
-  bool Stopped = false;
-  for (std::size_t D = 0; D < Dirs.size() && !Stopped; ++D) {
+  // The rows under Dirs that pass the masks and sizes, in the order their events come.
+  struct TCandidate {
+    int Row;
+    std::string Shown, Rel;
+    std::size_t Slash;
+    std::int64_t Size;
+  };
+  std::vector<TCandidate> Tested;
+  for (std::size_t D = 0; D < Dirs.size(); ++D) {
     const std::string Shown = QelHxSlashAdd(Dirs[D]);
     const std::string& Abs = AbsDirs[D];
-    for (int I = 0; I < Rows.Rows() && !Stopped; ++I) {
+    for (int I = 0; I < Rows.Rows(); ++I) {
       const std::string Path = Rows.Text(I, 0);
       if (!Inside(Path, Abs) || Path == Abs) continue;
-      const std::string Rel = Path.substr(Abs == "/" ? 1 : Abs.size() + 1);
+      std::string Rel = Path.substr(Abs == "/" ? 1 : Abs.size() + 1);
       const std::size_t Slash = Rel.rfind('/');
       if (!Grep.RecurseSubDirs() && Slash != std::string::npos) continue;
       const std::string Name = Slash == std::string::npos ? Rel : Rel.substr(Slash + 1);
@@ -412,23 +431,53 @@ void QelPgGrep(TQelSearchFileGrep& Grep, TQelPgIndex& Index) {
       for (int B = 0; B < 8; ++B) Size = (Size << 8) | static_cast<unsigned char>(Pq().PQgetvalue(Rows.Get(), I, 1)[B]);
       if (Size < Grep.MinSize() || (Grep.MaxSize() > 0 && Size > Grep.MaxSize())) continue;
       if (Rows.Null(I, 3)) continue;  // never read: nothing to test
-      TStringStream Stream(Rows.Text(I, 3));
-      bool Matched = false;
-      try {
-        Matched = Executer.ExecuteCodeByStream(&Program, &Stream);
-      } catch (const std::exception&) {
-        Matched = false;
-      }
-      if (!Matched) continue;
-      TQelHxFileRecord Record;
-      if (QelHxInSet(Asked, srsDir)) Record.Dir = Shown + (Slash == std::string::npos ? "" : Rel.substr(0, Slash + 1));
-      if (QelHxInSet(Asked, srsFilename)) Record.FileName = Name;
-      if (QelHxInSet(Asked, srsSize)) Record.Size = Size;
-      if (QelHxInSet(Asked, srsAttr)) Record.AttrString = Rows.Text(I, 2);
-      if (Grep.InternalFoundList()) Grep.FoundList()->Add(Shown + Rel);
-      Grep.OnFound(&Grep, &Record);
-      Stopped = Grep.Cancelled();
+      Tested.push_back(TCandidate{I, Shown, std::move(Rel), Slash, Size});
     }
+  }
+  // Each candidate tested on the contents the database sent, on the component's
+  // workers; a result set is only read, so they share it.
+  std::vector<char> Matched(Tested.size(), 0);
+  {
+    std::atomic<std::size_t> Next{0};
+    auto Work = [&] {
+      TQelRefineExecuter Executer;
+      Executer.SetNearestLength(Options->NearestLength());
+      Executer.SetWholeWordsOnly(Options->WholeWordsOnly());
+      Executer.SetMatchCase(Options->MatchCase());
+      Executer.SetDetailsNeeded(false);
+      TSegment Mine;
+      Mine.AddSegment(&Program);
+      for (std::size_t K; (K = Next.fetch_add(1)) < Tested.size();) {
+        const int I = Tested[K].Row;
+        TStringStream Stream(std::string(Pq().PQgetvalue(Rows.Get(), I, 3), std::size_t(Pq().PQgetlength(Rows.Get(), I, 3))));
+        try {
+          Matched[K] = Executer.ExecuteCodeByStream(&Mine, &Stream) ? 1 : 0;
+        } catch (const std::exception&) {
+          Matched[K] = 0;
+        }
+      }
+    };
+    const std::size_t Threads = std::min<std::size_t>(std::size_t(std::max<Integer>(1, Grep.Workers())), (Tested.size() + 7) / 8);
+    std::vector<std::thread> Pool;
+    for (std::size_t T = 1; T < Threads; ++T) Pool.emplace_back(Work);
+    Work();
+    for (std::thread& T : Pool) T.join();
+  }
+  const TQelHxResults Asked = Grep.ResultValues();
+  if (Grep.InternalFoundList()) Grep.FoundList()->Clear();
+  bool Stopped = false;
+  for (std::size_t K = 0; K < Tested.size() && !Stopped; ++K) {
+    if (!Matched[K]) continue;
+    const TCandidate& C = Tested[K];
+    TQelHxFileRecord Record;
+    const std::string Name = C.Slash == std::string::npos ? C.Rel : C.Rel.substr(C.Slash + 1);
+    if (QelHxInSet(Asked, srsDir)) Record.Dir = C.Shown + (C.Slash == std::string::npos ? "" : C.Rel.substr(0, C.Slash + 1));
+    if (QelHxInSet(Asked, srsFilename)) Record.FileName = Name;
+    if (QelHxInSet(Asked, srsSize)) Record.Size = C.Size;
+    if (QelHxInSet(Asked, srsAttr)) Record.AttrString = Rows.Text(C.Row, 2);
+    if (Grep.InternalFoundList()) Grep.FoundList()->Add(C.Shown + C.Rel);
+    Grep.OnFound(&Grep, &Record);
+    Stopped = Grep.Cancelled();
   }
   if (Stopped) Grep.OnCancel(&Grep); else Grep.OnFinished(&Grep);
   Grep.OnEnd(&Grep);
