@@ -118,7 +118,7 @@ public:
 
   enum TAccess {
     iaReadWrite,  // searched and updated
-    iaRead,       // only searched: opened read-only, its pages mapped
+    iaRead,       // only searched: opened read-only
   };
   // Opens an existing index; EQelIndexError when File is missing, damaged, not an
   // index or of another format version.

@@ -208,9 +208,9 @@ std::string TQelSearchIndex::AbsolutePath(const std::string& Path) {
 TQelSearchIndex::TQelSearchIndex(const std::string& File, TAccess Access) : FFile(File), FDb(new TDb) {
   if (::access(File.c_str(), F_OK) != 0)
     throw EQelIndexError("no index " + File + " (make one with qel index build DIR...)");
+  // Read-only for a search: no journal to look after. (Mapping the file's pages was
+  // tried: no faster than reading the few a search needs, and slower to let go of.)
   FDb->Db = OpenDb(File, Access == iaRead ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
-  // A search reads a few pages of a large file: mapped, they cost no read each.
-  if (Access == iaRead) Exec(FDb->Db, "PRAGMA mmap_size = 2147418112");
   Load();
 }
 
