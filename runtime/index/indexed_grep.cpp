@@ -217,8 +217,12 @@ class TTester {
 public:
   static constexpr std::size_t Chunk = 4;
 
+  // The workers are started by a thread of their own, so that the caller goes on (to
+  // the index's query) while they start.
   TTester(const TProgramCopy& Program, int Jobs) : FProgram(Program) {
-    for (int I = 0; I < Jobs; ++I) FThreads.emplace_back([this] { Work(); });
+    FStarter = std::thread([this, Jobs] {
+      for (int I = 0; I < Jobs; ++I) FThreads.emplace_back([this] { Work(); });
+    });
   }
   ~TTester() {
     {
@@ -226,6 +230,7 @@ public:
       FStop = true;
     }
     FWake.notify_all();
+    FStarter.join();  // FThreads is complete once it has returned
     for (std::thread& T : FThreads) T.join();
   }
   void Add(TJob&& Job) {
@@ -296,7 +301,8 @@ private:
   std::deque<TJob> FJobs;
   std::size_t FNext = 0;  // the first job no worker has taken
   bool FStop = false, FClosed = false, FWaiting = false;
-  std::vector<std::thread> FThreads;
+  std::vector<std::thread> FThreads;  // written by FStarter only
+  std::thread FStarter;
 };
 
 // The component's IndexFile: the search through the index it names.
@@ -395,15 +401,13 @@ void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refre
   }
 
   // Without the walk: the candidates the index lists under Dirs, in its order.
+  std::optional<TTester> Tester;
+  Tester.emplace(Program, JobsOf(Jobs));
   const std::vector<TQelIndexEntry> Entries = Index.CandidateEntries(Condition);
   const TQelHxResults Asked = Grep.ResultValues();
   const bool WasCancelled = Grep.Cancelled();
   auto Cancelled = [&] { return (Grep.Cancelled() && !WasCancelled) || Application->Terminated(); };
   if (Grep.InternalFoundList()) Grep.FoundList()->Clear();
-  std::optional<TTester> Tester;
-  // Each job reads a file: no more threads than there are chunks to take.
-  const std::size_t Chunks = (Entries.size() + TTester::Chunk - 1) / TTester::Chunk;
-  Tester.emplace(Program, int(std::max<std::size_t>(1, std::min<std::size_t>(std::size_t(JobsOf(Jobs)), Chunks))));
   TQelSearchFileGrep* Sender = &Grep;
   // Raises the events of the jobs tested, in order; Wait: all of them.
   auto Drain = [&](bool Wait) {
