@@ -9,9 +9,10 @@
 #include "filesearch/folder_scan.h"
 #include "language/Qelbaserefine.h"
 
+class TQelCandidateFilter;
+
 // A compiled template with the options it runs under; immutable once made, so that
 // worker threads can share it.
-class TQelCandidateFilter;
 struct TQelContentProgram {
   TSegment Program;           // the refine component's program after compiling Template
   Integer NearestLength = 50;

@@ -10,13 +10,12 @@
 #include <cstring>
 #include <deque>
 #include <exception>
-#include <latch>
 #include <filesystem>
+#include <latch>
 #include <mutex>
 #include <optional>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
 #include "index/index_internal.h"
 #include "language/Qelbaserefine.h"
 #include "matching/Qelstrsupp.h"
