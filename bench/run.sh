@@ -7,8 +7,11 @@
 #   BENCH_MIB / BENCH_FILES / BENCH_DIRS (corpus size, default 1024 / 20000 / 400),
 #   BENCH_RUNS (default 5), BENCH_WARMUP (default 1), BENCH_TIMEOUT (seconds a single
 #   command may take before it is left out, default 300), BENCH_CASES (e.g. "1 4";
-#   default all, 1 to 11),
+#   default all, 1 to 15; 13 to 15 are the indexed searches),
 #   BENCH_OUT (the report, default docs/performance.md).
+# The index of the corpus (cases 13 to 15) is built once per corpus and kept beside it,
+# in <corpus>/index (with the PostgreSQL archive, where PostgreSQL is installed): a
+# build takes minutes. Its build time and size are those measured when it was made.
 set -euo pipefail
 
 if [ $# -ne 1 ]; then
@@ -24,14 +27,23 @@ dirs=${BENCH_DIRS:-400}
 runs=${BENCH_RUNS:-5}
 warmup=${BENCH_WARMUP:-1}
 limit=${BENCH_TIMEOUT:-300}
-cases=${BENCH_CASES:-1 2 3 4 5 6 7 8 9 10 11 12}
+cases=${BENCH_CASES:-1 2 3 4 5 6 7 8 9 10 11 12 13 14 15}
 out=${BENCH_OUT:-$repo/docs/performance.md}
 qel=$build/bin/qel
 cores=$(nproc 2>/dev/null || echo 1)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+pgbin=""
+pgdata=""
+cleanup() {
+  if [ -n "$pgdata" ]; then as_owner "$pgbin/pg_ctl" -D "$pgdata" -m fast stop >/dev/null 2>&1 || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 say() { echo "bench: $*" >&2; }
+# PostgreSQL's server refuses to run as root: as root, it runs as nobody.
+as_owner() { if [ "$(id -u)" = 0 ]; then setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; else "$@"; fi; }
+seconds() { local t0 t1; t0=$(date +%s.%N); "$@" >/dev/null; t1=$(date +%s.%N); awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", b - a }'; }
 
 need_tools() {
   local t
@@ -71,6 +83,77 @@ ensure_big_file() {
 
 manifest() { sed -n "s/^$1=//p" "$corpus/manifest.txt"; }
 
+wants_index() { local c; for c in $cases; do [ "$c" -ge 13 ] && return 0; done; return 1; }
+
+# The SQLite index of the tree, made once per corpus (its stamp) and kept while this
+# qel can read it; build.txt keeps the build's seconds and the database's bytes.
+ensure_index() {
+  local dir=$corpus/index
+  index_db=$dir/qel.sqlite
+  if [ -f "$dir/stamp" ] && [ "$(cat "$dir/stamp")" = "$(cat "$corpus/stamp")" ] &&
+     "$qel" index status --quick --db "$index_db" >/dev/null 2>&1; then
+    say "using the index built on $(sed -n 's/^date=//p' "$dir/build.txt")"
+    # Brought up to date with the tree (whose files other runs may have touched).
+    "$qel" index update --db "$index_db" --no-progress >/dev/null
+  else
+    say "building the index of the corpus in $dir (some minutes, once per corpus)"
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    local s
+    s=$(seconds "$qel" index build tree --db "$index_db" --no-progress)
+    printf 'build_s=%s\ndb_bytes=%s\ndate=%s\n' "$s" "$(stat -c %s "$index_db")" \
+      "$(date -u '+%Y-%m-%d %H:%M UTC')" >"$dir/build.txt"
+    cat "$corpus/stamp" >"$dir/stamp"
+  fi
+  index_build_s=$(sed -n 's/^build_s=//p' "$dir/build.txt")
+  index_bytes=$(sed -n 's/^db_bytes=//p' "$dir/build.txt")
+  index_built=$(sed -n 's/^date=//p' "$dir/build.txt")
+}
+
+# An update after touching 1 % of the files: their contents stay (the other cases
+# count on them), their modification times are put back afterwards, and a second
+# update takes in the status change that leaves.
+time_update() {
+  local all touched=() saved=$work/times i t
+  mapfile -t all < <(find tree -type f | sort)
+  for ((i = 0; i < ${#all[@]}; i += 100)); do touched+=("${all[$i]}"); done
+  : >"$saved"
+  for t in "${touched[@]}"; do stat -c '%y' "$t" >>"$saved"; touch "$t"; done
+  index_update_s=$(seconds "$qel" index update --db "$index_db" --no-progress)
+  i=0
+  while IFS= read -r t; do touch -d "$t" "${touched[$i]}"; i=$((i + 1)); done <"$saved"
+  "$qel" index update --db "$index_db" --no-progress >/dev/null
+  index_touched=${#touched[@]}
+}
+
+# The PostgreSQL archive of the tree: a scratch server on a Unix socket beside the
+# index, its data made once per corpus like the index; none where PostgreSQL is not
+# installed.
+ensure_postgres() {
+  local dir=$corpus/index/pg
+  pgbin=$(pg_config --bindir 2>/dev/null || true)
+  [ -x "$pgbin/initdb" ] || pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
+  if [ ! -x "$pgbin/initdb" ]; then pgbin=""; say "PostgreSQL is not installed: its rows are left out"; return; fi
+  pg_conn="host=$dir user=qel dbname=postgres"
+  if [ ! -f "$dir/stamp" ] || [ "$(cat "$dir/stamp")" != "$(cat "$corpus/stamp")" ]; then
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    [ "$(id -u)" = 0 ] && chown 65534:65534 "$dir"
+    as_owner "$pgbin/initdb" -D "$dir/data" -U qel --auth=trust -E UTF8 --no-locale --no-sync >/dev/null
+    pgdata=$dir/data
+    as_owner "$pgbin/pg_ctl" -D "$pgdata" -l "$dir/log" -w -o "-k $dir -c listen_addresses= -c fsync=off" start >/dev/null
+    say "building the PostgreSQL archive of the corpus (some minutes, once per corpus)"
+    local s
+    s=$(seconds "$qel" index build --postgres "$pg_conn" tree --no-progress)
+    printf 'build_s=%s\ndate=%s\n' "$s" "$(date -u '+%Y-%m-%d %H:%M UTC')" >"$dir/build.txt"
+    cat "$corpus/stamp" >"$dir/stamp"
+  else
+    pgdata=$dir/data
+    as_owner "$pgbin/pg_ctl" -D "$pgdata" -l "$dir/log" -w -o "-k $dir -c listen_addresses= -c fsync=off" start >/dev/null
+  fi
+  pg_build_s=$(sed -n 's/^build_s=//p' "$dir/build.txt")
+}
+
 warm_cache() {
   say "warming the page cache"
   find tree big -type f -print0 | xargs -0 cat >/dev/null
@@ -78,7 +161,8 @@ warm_cache() {
 
 # Rows of all cases: row_case[i], row_label[i], row_cmd[i]; a case has a title and the
 # hit count the corpus generator planted for it.
-add_row() { row_case+=("$1"); row_label+=("$2"); row_cmd+=("$3"); }
+# A fourth argument: the count this row must print when it is not the case's.
+add_row() { row_case+=("$1"); row_label+=("$2"); row_cmd+=("$3"); row_expect+=("${4:-}"); }
 
 # qel's rows: the specified single-threaded mode, and once qel knows --jobs also a row
 # with one worker per core.
@@ -99,7 +183,7 @@ define_cases() {
   n=$(manifest near_distance); s=$(manifest mask_min_size); d=$(manifest mask_after)
   m=$(manifest mask_ext)
   rx="(?s)$a.{0,$gap}$b|$b.{0,$gap}$a"
-  row_case=(); row_label=(); row_cmd=()
+  row_case=(); row_label=(); row_cmd=(); row_expect=()
   qel_jobs=0
   if [ -x "$qel" ] && "$qel" grep --help 2>&1 | grep -q -- '--jobs'; then qel_jobs=1; fi
 
@@ -140,6 +224,31 @@ define_cases() {
   add_row 6 "rg -j1" "rg -j1 -l -U '$rx' tree"
   add_row 6 rg "rg -l -U '$rx' tree"
   add_row 6 ugrep "ugrep -rl '$rx' tree"
+
+  # The indexed searches: rg is the yardstick of each (its first row).
+  if wants_index; then
+    local db=$index_db
+    title[13]="indexed search, one rare word"; expect[13]=$(manifest expect_case); index_case[13]=1
+    add_row 13 rg "rg -l -F $a tree"
+    add_row 13 "qel scan -j$cores" "$qel grep --jobs $cores --match-case $a tree"
+    add_row 13 "qel --index" "$qel grep --index $db --match-case $a tree"
+    add_row 13 "qel --index --no-refresh" "$qel grep --index $db --no-refresh --match-case $a tree"
+    title[14]="indexed search, two-word AND"; expect[14]=$(manifest expect_and); index_case[14]=1
+    add_row 14 rg "rg -l -0 -F $a tree | xargs -0 rg -l -F $b"
+    add_row 14 "qel --index" "$qel grep --index $db --match-case '$a AND $b' tree"
+    add_row 14 "qel --index --no-refresh" "$qel grep --index $db --no-refresh --match-case '$a AND $b' tree"
+    # rg has no NEAR: its yardstick is the rare word, and the regex of (6) is shown too.
+    title[15]="indexed search, NEAR $n bytes"; expect[15]=$(manifest expect_near); index_case[15]=1
+    add_row 15 "rg (rare word)" "rg -l -F $a tree" "$(manifest expect_case)"
+    add_row 15 "rg -U" "rg -l -U '$rx' tree"
+    add_row 15 "qel --index" "$qel grep --index $db --match-case --near $n '$a NEAR $b' tree"
+    add_row 15 "qel --index --no-refresh" "$qel grep --index $db --no-refresh --match-case --near $n '$a NEAR $b' tree"
+    if [ -n "$pgbin" ]; then
+      add_row 13 "qel --postgres" "$qel grep --postgres '$pg_conn' --match-case $a tree"
+      add_row 14 "qel --postgres" "$qel grep --postgres '$pg_conn' --match-case '$a AND $b' tree"
+      add_row 15 "qel --postgres" "$qel grep --postgres '$pg_conn' --match-case --near $n '$a NEAR $b' tree"
+    fi
+  fi
 
   local floor=$build/bin/bench_c_floor
   add_row 1 "C floor -j1" "$floor -j 1 $a tree"
@@ -207,8 +316,9 @@ preflight() {
   fi
   r_hits[$i]=$(wc -l <"$work/out")
   r_rss[$i]=$(awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' "$work/mem")
-  if [ "${expect[${row_case[$i]}]}" != - ] && [ "${r_hits[$i]}" != "${expect[${row_case[$i]}]}" ]; then
-    r_note[$i]="found ${r_hits[$i]}, planted ${expect[${row_case[$i]}]}"
+  local want=${row_expect[$i]:-${expect[${row_case[$i]}]}}
+  if [ "$want" != - ] && [ "${r_hits[$i]}" != "$want" ]; then
+    r_note[$i]="found ${r_hits[$i]}, planted $want"
   fi
   return 0
 }
@@ -224,15 +334,46 @@ time_case() {
   [ ${#timed[@]} -gt 0 ] || return 0
   hyperfine --shell bash --style basic -i --warmup "$warmup" --runs "$runs" \
     --export-csv "$work/case$c.csv" "${args[@]}" >&2
-  local medians
+  local medians cpus
   mapfile -t medians < <(awk -F, 'NR == 1 { for (k = 1; k <= NF; k++) if ($k == "median") col = k; next }
                                   { printf "%.3f\n", $col }' "$work/case$c.csv")
-  for i in "${!timed[@]}"; do r_median[${timed[$i]}]=${medians[$i]}; done
+  # Mean user + system seconds: on a shared machine, what the command itself cost.
+  mapfile -t cpus < <(awk -F, 'NR == 1 { for (k = 1; k <= NF; k++) { if ($k == "user") u = k; if ($k == "system") y = k }; next }
+                               { printf "%.3f\n", $u + $y }' "$work/case$c.csv")
+  for i in "${!timed[@]}"; do r_median[${timed[$i]}]=${medians[$i]}; r_cpu[${timed[$i]}]=${cpus[$i]}; done
 }
 
 ratio() {  # qel's median over a peer's, or "-" when either is missing
   [[ $1 == - || $2 == - || $1 == "" || $2 == "" ]] && { echo -; return; }
   awk -v q="$1" -v p="$2" 'BEGIN { if (p > 0) printf "%.2f", q / p; else print "-" }'
+}
+
+# An indexed case: every row beside the first (rg), in wall time; CPU time beside it.
+index_table() {
+  local c=$1 i ref=-
+  echo "### ($c) ${title[$c]}"
+  echo
+  echo "Files planted: ${expect[$c]}."
+  echo
+  echo "| Tool | Command | Median (s) | × rg | CPU (s) | Peak RSS (MiB) | Files | Note |"
+  echo "|---|---|---:|---:|---:|---:|---:|---|"
+  for i in "${!row_case[@]}"; do
+    [ "${row_case[$i]}" = "$c" ] || continue
+    [ "$ref" = - ] && ref=${r_median[$i]}
+    local cmd=${row_cmd[$i]//$build\/bin\//}
+    cmd=${cmd//$corpus\//}
+    cmd=${cmd//|/\\|}
+    echo "| ${row_label[$i]} | \`$cmd\` | ${r_median[$i]} | $(ratio "${r_median[$i]}" "$ref") | ${r_cpu[$i]:--} | ${r_rss[$i]} | ${r_hits[$i]} | ${r_note[$i]} |"
+  done
+  echo
+  if [ "$c" = 13 ]; then
+    local mib=$(( $(manifest bytes) / 1048576 ))
+    echo "Index: built in ${index_build_s} s for $mib MiB of files (on ${index_built}), database" \
+         "$(( index_bytes / 1048576 )) MiB; \`qel index update\` after touching 1 % of the files" \
+         "(${index_touched}): ${index_update_s} s, $(ratio "$index_update_s" "$index_build_s") × the build."
+    [ -n "$pgbin" ] && echo "PostgreSQL $("$pgbin/postgres" --version | awk '{ print $3 }'): archive built in ${pg_build_s} s."
+    echo
+  fi
 }
 
 case_table() {
@@ -299,7 +440,9 @@ report() {
   echo "- The C floor (\`bench/c_floor.cpp\`) lists the tree without status queries and reads and scans each file" \
        "with memchr on N threads: the least such a search costs here."
   echo
-  for c in $cases; do case_table "$c"; done
+  for c in $cases; do
+    if [ -n "${index_case[$c]:-}" ]; then index_table "$c"; else case_table "$c"; fi
+  done
   # What limits a target that the tables show as missed, written by hand.
   if [ -f "$repo/bench/notes.md" ]; then cat "$repo/bench/notes.md"; fi
 }
@@ -310,8 +453,15 @@ main() {
   ensure_big_file
   cd "$corpus"
   warm_cache
-  declare -gA title expect unit
-  declare -ga row_case row_label row_cmd r_hits r_rss r_median r_note
+  declare -gA title expect unit index_case
+  declare -ga row_case row_label row_cmd row_expect r_hits r_rss r_median r_cpu r_note
+  if wants_index && [ -x "$qel" ]; then
+    ensure_index
+    time_update
+    ensure_postgres
+    # The index's pages in the page cache, as the tree's are.
+    cat "$index_db" >/dev/null
+  fi
   define_cases
   [ -x "$qel" ] || say "$qel is not built: its rows are skipped"
   local c

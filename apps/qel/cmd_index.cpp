@@ -258,7 +258,7 @@ void ExecuteIndexed(TQelSearchFileGrep& Grep, const TFindSettings& S) {
       QelPgGrep(Grep, Index);
       return;
     }
-    TQelSearchIndex Index(S.Index);
+    TQelSearchIndex Index(S.Index, TQelSearchIndex::iaRead);
     // No DIR: every indexed folder, which the walk then names as the index does.
     if (S.Dirs.empty()) Grep.SetDirs("");
     QelIndexedGrep(Grep, Index, !S.NoRefresh,

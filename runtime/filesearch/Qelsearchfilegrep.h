@@ -142,6 +142,17 @@ extern void (*QelHxInvalidTemplateHook)(TComponent* Sender);
 class TQelSearchFileGrep;
 extern void (*QelHxIndexedSearchHook)(TQelSearchFileGrep& Grep);
 
+// A source of candidates for the content test (the search index): it may tell of a
+// file the walk is about to read that its contents cannot match, so that it is not
+// read. Asked on the walk's worker threads: implementations are thread-safe.
+class TQelCandidateFilter {
+public:
+  virtual ~TQelCandidateFilter() = default;
+  // False: FileName (the walk's path of it), which the system reaches at Where, holds
+  // no match, and the walk takes it as tested without one. True: it is tested.
+  virtual bool MayMatch(const TPathAt& Where, const AnsiString& FileName) const = 0;
+};
+
 class TQelSearchFileGrep : public TQelSearchBaseDlgComponent {
 public:
   explicit TQelSearchFileGrep(TComponent* AOwner);
@@ -282,6 +293,13 @@ public:
   // none. Read when a search starts.
   const TQelHxHitDetailFunc& HitDetail() const { return FHitDetail; }
   void SetHitDetail(TQelHxHitDetailFunc Value) { FHitDetail = std::move(Value); }
+  // Rules files out before their contents are read (public, not streamed; null, the
+  // default: every candidate is read). The events and records stay those of a search
+  // without it as long as it rules out only files that hold no match.
+  const std::shared_ptr<const TQelCandidateFilter>& CandidateFilter() const { return FCandidateFilter; }
+  void SetCandidateFilter(std::shared_ptr<const TQelCandidateFilter> Value) {
+    FCandidateFilter = std::move(Value);
+  }
   // Copies Value into the date object of Index (0 created after ... 5 modified before).
   void SetDateTime(Integer Index, const TQelHxDateTime* Value);
   void SetAccessedAfter(const TQelHxDateTime* V) { SetDateTime(2, V); }
@@ -337,6 +355,7 @@ private:
   TQelHxCheckDates FCheckDates = 0;
   Integer FWorkers = 1;                  // content-test threads; 1: none besides the walk
   TQelHxHitDetailFunc FHitDetail;
+  std::shared_ptr<const TQelCandidateFilter> FCandidateFilter;
   TQelSSearchThread* FThread = nullptr;  // the running worker, or null
   TQelRefine* FRefine = nullptr;         // owned (also as owned component)
   std::shared_ptr<TQelGrepRun> FRun;     // state of the running search, or null

@@ -82,11 +82,12 @@ bool QelHxLooksBinary(const void* Head, std::size_t Size) {
   return std::memchr(Head, 0, std::min(Size, std::size_t(QelHxBinaryBlock))) != nullptr;
 }
 
-std::shared_ptr<const TQelContentProgram> TQelContentCompiler::Current(TQelRefine* Refine) {
+std::shared_ptr<const TQelContentProgram> TQelContentCompiler::Current(
+    TQelRefine* Refine, const std::shared_ptr<const TQelCandidateFilter>& Filter) {
   const TQelContentProgram* P = FProgram.get();
   if (P != nullptr && FTemplate == Refine->Template() && P->MatchCase == Refine->MatchCase() &&
       P->WholeWordsOnly == Refine->WholeWordsOnly() &&
-      P->NearestLength == Refine->NearestLength())
+      P->NearestLength == Refine->NearestLength() && P->Filter == Filter)
     return FProgram;
   // A changed NEAR distance or whole-word setting alone would not need a compile, but
   // changes mid-run are rare and a compile is what the search itself would do.
@@ -97,6 +98,7 @@ std::shared_ptr<const TQelContentProgram> TQelContentCompiler::Current(TQelRefin
   Made->WholeWordsOnly = Refine->WholeWordsOnly();
   Made->NearestLength = Refine->NearestLength();
   Made->HitDetail = FHitDetail;
+  Made->Filter = Filter;
   FTemplate = Refine->Template();
   FProgram = std::move(Made);
   return FProgram;
@@ -125,7 +127,9 @@ TQelContentResult TQelContentSearcher::Search(
 
 TQelContentResult TQelContentSearcher::Search(
     const TPathAt& Where, const AnsiString& FileName,
-    const std::shared_ptr<const TQelContentProgram>& Program, Int64 SizeHint, bool WantStatus) {
+    const std::shared_ptr<const TQelContentProgram>& Program, Int64 SizeHint, bool WantStatus,
+    bool Filtered) {
+  if (!Filtered && Program->Filter && !Program->Filter->MayMatch(Where, FileName)) return {};
   int Error = 0;
   if (!FFile.Open(TPathAt{Where.Base, AnsiString()}, Where.Rel, Error))
     return OpenFailed(FileName, Error);
@@ -137,7 +141,13 @@ TQelContentResult TQelContentSearcher::Search(
 
 TQelContentResult TQelContentSearcher::Search(
     const TPathAt& Folder, const AnsiString& Dir, const AnsiString& Name,
-    const std::shared_ptr<const TQelContentProgram>& Program, Int64 SizeHint, bool WantStatus) {
+    const std::shared_ptr<const TQelContentProgram>& Program, Int64 SizeHint, bool WantStatus,
+    bool Filtered) {
+  if (!Filtered && Program->Filter) {
+    const AnsiString FileName = Dir + Name;
+    const TPathAt Where{Folder.Base, Folder.Base ? Folder.Rel + Name : FileName};
+    if (!Program->Filter->MayMatch(Where, FileName)) return {};
+  }
   int Error = 0;
   if (!FFile.Open(Folder, Name, Error)) return OpenFailed(Dir + Name, Error);
   return SearchOpen(Dir, Name, Program, SizeHint, WantStatus);

@@ -11,6 +11,8 @@
 #include "language/Qelbaserefine.h"
 #include "rtl/Streams.h"
 
+class TQelCandidateFilter;
+
 // A compiled template with the options it runs under; immutable once made, so that
 // worker threads can share it.
 struct TQelContentProgram {
@@ -19,6 +21,7 @@ struct TQelContentProgram {
   bool MatchCase = false;
   bool WholeWordsOnly = false;
   TQelHxHitDetailFunc HitDetail;  // the component's, for each match; may be empty
+  std::shared_ptr<const TQelCandidateFilter> Filter;  // files not to read, or null
 };
 
 // Hands out the program of a refine component's current Template and options. The
@@ -29,7 +32,9 @@ struct TQelContentProgram {
 // would. Main thread only; compile errors reach the caller.
 class TQelContentCompiler {
 public:
-  std::shared_ptr<const TQelContentProgram> Current(TQelRefine* Refine);
+  // Filter: the component's candidate filter, which the program carries to the workers.
+  std::shared_ptr<const TQelContentProgram> Current(
+      TQelRefine* Refine, const std::shared_ptr<const TQelCandidateFilter>& Filter = nullptr);
   // The HitDetail the programs made from now on carry.
   void SetHitDetail(TQelHxHitDetailFunc Value) { FHitDetail = std::move(Value); }
 
@@ -72,15 +77,16 @@ public:
   // The same for the file at Where, which FileName names in the messages: a walk
   // reaches files through open folders where their full path is too long to open.
   // WantStatus: the answer carries the open file's status (for the record of a hit
-  // whose entry was not examined before).
+  // whose entry was not examined before). Unless Filtered (it was asked already), the
+  // program's candidate filter is asked first: a file it rules out is no match, unread.
   TQelContentResult Search(const TPathAt& Where, const AnsiString& FileName,
                            const std::shared_ptr<const TQelContentProgram>& Program,
-                           Int64 SizeHint = -1, bool WantStatus = false);
+                           Int64 SizeHint = -1, bool WantStatus = false, bool Filtered = false);
   // The same for the entry Name of the folder Folder (as StatusAt takes it), which
   // Dir + Name names in the messages: the path is made only for a message.
   TQelContentResult Search(const TPathAt& Folder, const AnsiString& Dir, const AnsiString& Name,
                            const std::shared_ptr<const TQelContentProgram>& Program,
-                           Int64 SizeHint = -1, bool WantStatus = false);
+                           Int64 SizeHint = -1, bool WantStatus = false, bool Filtered = false);
 
   // While *Flag is true, a read of a large file raises and the answer is cvNoMatch, so
   // that a cancelled worker lets go of a long file at once. Null: never.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include "filesearch/Qelsearchfilegrep.h"
 
 namespace {
 
@@ -169,8 +170,9 @@ void TQelParallelWalk::RunFiles(TContentBatch& Batch, TQelContentSearcher& Searc
     if (I >= Count) break;
     TContentBatch::TFile& F = Batch.Files[I];
     try {
+      // The candidate filter was asked when the folder was read.
       Batch.Results[I] = Searcher.Search(Batch.Folder, Batch.Dir, (*Batch.Names)[F.Entry].Name,
-                                         FProgram, -1, F.WantStatus);
+                                         FProgram, -1, F.WantStatus, true);
     } catch (...) {
       F.Failure = std::current_exception();
     }
@@ -220,6 +222,18 @@ void TQelParallelWalk::ScanFolder(TFolderJob& Job, std::vector<std::shared_ptr<T
     Entry.Outcome = FRules.Examine(Listing, I, NamedFile ? &Job.Folder.Where : nullptr);
     if (Entry.Outcome.Verdict == evSkip) return;
     if (Entry.Outcome.Verdict == evContent && FProgram) {
+      // A file the candidate filter rules out is answered here, with the listing: no
+      // content job, and nothing for the owner to wait for.
+      if (FProgram->Filter) {
+        const AnsiString FileName = Job.Folder.Path + Name;
+        const TPathAt Where{Job.Folder.Where.Base,
+                            Job.Folder.Where.Base ? Job.Folder.Where.Rel + Name : FileName};
+        if (!FProgram->Filter->MayMatch(Where, FileName)) {
+          Entry.RuledOut = true;
+          Job.Entries.push_back(std::move(Entry));
+          return;
+        }
+      }
       if (!Batch) {
         Batch = std::make_shared<TContentBatch>();
         Batch->Key = Job.Key;

@@ -71,6 +71,7 @@ public:
     TQelEntryOutcome Outcome;
     std::shared_ptr<TContentBatch> Batch;  // evContent: where its answer comes, or null
     std::uint32_t Slot = 0;
+    bool RuledOut = false;  // evContent: the program's candidate filter answered no match
   };
   struct TFolderJob;
   struct TSub {

@@ -180,7 +180,7 @@ void TQelSearchFileGrep::TWalker::Start(Integer Workers, const std::vector<AnsiS
   std::shared_ptr<const TQelContentProgram> Program;
   if (Rules.HasTemplate && TemplateCompiles()) {
     // A compile error is left to the first candidate, where the serial walk meets it.
-    try { Program = Compiler.Current(Refine); } catch (const std::exception&) {}
+    try { Program = Compiler.Current(Refine, G->FCandidateFilter); } catch (const std::exception&) {}
   }
   Pool = std::make_unique<TQelParallelWalk>(Workers, Rules, RecurseSubDirs, Program);
   for (std::size_t I = 0; I < Dirs.size(); ++I) {
@@ -297,8 +297,9 @@ bool TQelSearchFileGrep::TWalker::Meet(const TFolder& Folder, const AnsiString& 
   PQelHxHitDetail Detail;
   if (Outcome.Verdict == evContent) {
     if (!TemplateCompiles()) return true;
-    const std::shared_ptr<const TQelContentProgram> Program = Compiler.Current(Refine);
+    const std::shared_ptr<const TQelContentProgram> Program = Compiler.Current(Refine, G->FCandidateFilter);
     const bool WantStatus = Rules.RecordStatus && !Outcome.Status.Known;
+    if (Ahead != nullptr && Ahead->RuledOut && Pool->Program() == Program) return true;
     TQelContentResult Answer;
     // The workers' answer stands while the program it was found with is still the
     // current one; an event that changed the template or an option makes it stale.

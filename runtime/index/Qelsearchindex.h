@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -70,6 +72,7 @@ struct TQelIndexEntry {
   std::string Attr;          // the walk's attribute letters when indexed
   bool Indexed = false;      // false: binary, unreadable or not read; always a candidate
   std::int64_t Seq = 0;      // the walk's order
+  bool Binary = false;       // it held a zero byte when it was read
 };
 
 struct TQelIndexStatus {
@@ -113,9 +116,13 @@ class TQelSearchIndex {
 public:
   static constexpr int FormatVersion = 1;
 
+  enum TAccess {
+    iaReadWrite,  // searched and updated
+    iaRead,       // only searched: opened read-only
+  };
   // Opens an existing index; EQelIndexError when File is missing, damaged, not an
   // index or of another format version.
-  explicit TQelSearchIndex(const std::string& File);
+  explicit TQelSearchIndex(const std::string& File, TAccess Access = iaReadWrite);
   ~TQelSearchIndex();
   TQelSearchIndex(const TQelSearchIndex&) = delete;
   TQelSearchIndex& operator=(const TQelSearchIndex&) = delete;
@@ -145,6 +152,21 @@ public:
   std::unordered_set<std::int64_t> Candidates(const TQelIndexCondition& Condition);
   // The files that may satisfy Condition (as Candidates), in walk order.
   std::vector<TQelIndexEntry> CandidateEntries(const TQelIndexCondition& Condition);
+  // The other files, those indexed whose text cannot satisfy Condition: each row goes
+  // to Row, in no order (Path is valid during the call only). False, and no call,
+  // when the index rules nothing out (as Candidates: ikAll, another code page).
+  struct TStamp {
+    std::string_view Path;
+    std::int64_t Size, MTimeNs, CTimeNs, Inode;
+    bool Binary;
+  };
+  bool RuledOut(const TQelIndexCondition& Condition, const std::function<void(const TStamp&)>& Row);
+  // Whether Condition narrows the candidates here (RuledOut answers a list): it asks
+  // something of the text, and the index folds as the current code page does.
+  bool Narrows(const TQelIndexCondition& Condition) const {
+    std::string Query;
+    return Narrows(Condition, Query);
+  }
 
   // Absolute, lexically normal form of Path (no symbolic links resolved), as the
   // index keys files.
@@ -153,7 +175,10 @@ public:
 private:
   struct TDb;
   void Load();
-  std::vector<TQelIndexEntry> EntriesWhere(const std::string& Match);
+  // Rows of Sql, whose columns are id, path, size, mtime, ctime, inode, attr, indexed,
+  // seq and binary; Match, when not empty, bound to its parameter.
+  std::vector<TQelIndexEntry> EntriesWhere(const char* Sql, const std::string& Match);
+  bool Narrows(const TQelIndexCondition& Condition, std::string& Query) const;
   std::string FFile;
   std::unique_ptr<TDb> FDb;
   std::vector<std::string> FRoots;

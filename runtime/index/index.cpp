@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <unordered_map>
 #include "index/index_internal.h"
 #include "rtl/CodePage.h"
@@ -56,6 +57,12 @@ public:
     sqlite3_clear_bindings(FStmt);
   }
   std::int64_t Int(int C) const { return sqlite3_column_int64(FStmt, C); }
+  // Valid until the next step.
+  std::string_view View(int C) const {
+    const void* P = sqlite3_column_blob(FStmt, C);
+    return P ? std::string_view(static_cast<const char*>(P), std::size_t(sqlite3_column_bytes(FStmt, C)))
+             : std::string_view();
+  }
   std::string Text(int C) const {
     const void* P = sqlite3_column_blob(FStmt, C);
     return P ? std::string(static_cast<const char*>(P), std::size_t(sqlite3_column_bytes(FStmt, C)))
@@ -106,7 +113,25 @@ const char* const kSchema =
     "CREATE TABLE files(id INTEGER PRIMARY KEY, path BLOB NOT NULL UNIQUE, size INTEGER NOT NULL,"
     " mtime INTEGER NOT NULL, ctime INTEGER NOT NULL, inode INTEGER NOT NULL, attr TEXT NOT NULL,"
     " binary INTEGER NOT NULL, indexed INTEGER NOT NULL, seq INTEGER NOT NULL);"
-    "CREATE VIRTUAL TABLE contents USING fts5(body, tokenize='trigram case_sensitive 1');";
+    "CREATE VIRTUAL TABLE contents USING fts5(body, tokenize='trigram case_sensitive 1');"
+    "CREATE INDEX files_unindexed ON files(id) WHERE indexed = 0;";
+
+// The files that are always candidates, found without reading every row; an index
+// made before it existed gets it at its next update.
+const char* const kUnindexedIndex = "CREATE INDEX IF NOT EXISTS files_unindexed ON files(id) WHERE indexed = 0";
+
+// Statements that read, run as one transaction: one lock and one look for a journal
+// rather than one per statement, and the pages read stay valid between them.
+class TReadTransaction {
+public:
+  explicit TReadTransaction(sqlite3* Db) : FDb(Db) { Exec(Db, "BEGIN"); }
+  ~TReadTransaction() { sqlite3_exec(FDb, "COMMIT", nullptr, nullptr, nullptr); }
+  TReadTransaction(const TReadTransaction&) = delete;
+  TReadTransaction& operator=(const TReadTransaction&) = delete;
+
+private:
+  sqlite3* FDb;
+};
 
 std::string Meta(sqlite3* Db, const char* Key) {
   TStatement S(Db, "SELECT value FROM meta WHERE key = ?");
@@ -180,10 +205,12 @@ std::string TQelSearchIndex::AbsolutePath(const std::string& Path) {
   return S;
 }
 
-TQelSearchIndex::TQelSearchIndex(const std::string& File) : FFile(File), FDb(new TDb) {
+TQelSearchIndex::TQelSearchIndex(const std::string& File, TAccess Access) : FFile(File), FDb(new TDb) {
   if (::access(File.c_str(), F_OK) != 0)
     throw EQelIndexError("no index " + File + " (make one with qel index build DIR...)");
-  FDb->Db = OpenDb(File, SQLITE_OPEN_READWRITE);
+  // Read-only for a search: no journal to look after. (Mapping the file's pages was
+  // tried: no faster than reading the few a search needs, and slower to let go of.)
+  FDb->Db = OpenDb(File, Access == iaRead ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
   Load();
 }
 
@@ -191,24 +218,28 @@ TQelSearchIndex::~TQelSearchIndex() = default;
 
 void TQelSearchIndex::Load() {
   sqlite3* Db = FDb->Db;
+  std::unordered_map<std::string, std::string> Values;
   // A file that is not a database fails its first read; one that is, but not ours,
   // has no such table.
   try {
+    TReadTransaction Reading(Db);
     TStatement Probe(Db, "SELECT count(*) FROM sqlite_schema WHERE name = 'meta'");
     if (!Probe.Step() || Probe.Int(0) == 0) throw EQelIndexError("");
-    if (Meta(Db, "application") != kApplication) throw EQelIndexError("");
+    TStatement All(Db, "SELECT key, value FROM meta");
+    while (All.Step()) Values[All.Text(0)] = All.Text(1);
+    if (Values["application"] != kApplication) throw EQelIndexError("");
+    FRoots.clear();
+    TStatement Roots(Db, "SELECT path FROM roots ORDER BY seq");
+    while (Roots.Step()) FRoots.push_back(Roots.Text(0));
   } catch (const EQelIndexError&) {
     throw EQelIndexError(FFile + " is not a qel index (or is damaged)");
   }
-  const std::string Format = Meta(Db, "format");
+  const std::string Format = Values["format"];
   if (Format != std::to_string(FormatVersion))
     throw EQelIndexError(FFile + " is an index of format " + (Format.empty() ? "?" : Format) +
                          "; this qel reads format " + std::to_string(FormatVersion) +
                          ": build it again");
-  FCodePage = Meta(Db, "codepage");
-  FRoots.clear();
-  TStatement Roots(Db, "SELECT path FROM roots ORDER BY seq");
-  while (Roots.Step()) FRoots.push_back(Roots.Text(0));
+  FCodePage = Values["codepage"];
   if (FRoots.empty()) throw EQelIndexError(FFile + " is not a qel index (or is damaged): it has no folders");
 }
 
@@ -307,22 +338,60 @@ void TQelSearchIndex::Build(const std::string& File, const std::vector<std::stri
   Guard.Keep = true;
 }
 
-std::vector<TQelIndexEntry> TQelSearchIndex::Entries() { return EntriesWhere(std::string()); }
-
-std::vector<TQelIndexEntry> TQelSearchIndex::CandidateEntries(const TQelIndexCondition& Condition) {
-  const std::string Query = QelIndexToFts5(Condition);
-  if (Query.empty() || FCodePage != CodePageName(GetAnsiCodePage())) return Entries();
-  return EntriesWhere(Query);
+std::vector<TQelIndexEntry> TQelSearchIndex::Entries() {
+  TReadTransaction Reading(FDb->Db);
+  return EntriesWhere("SELECT id, path, size, mtime, ctime, inode, attr, indexed, seq, binary FROM files"
+                      " ORDER BY seq",
+                      std::string());
 }
 
-std::vector<TQelIndexEntry> TQelSearchIndex::EntriesWhere(const std::string& Match) {
+bool TQelSearchIndex::Narrows(const TQelIndexCondition& Condition, std::string& Query) const {
+  Query = QelIndexToFts5(Condition);
+  return !Query.empty() && FCodePage == CodePageName(GetAnsiCodePage());
+}
+
+std::vector<TQelIndexEntry> TQelSearchIndex::CandidateEntries(const TQelIndexCondition& Condition) {
+  std::string Query;
+  if (!Narrows(Condition, Query)) return Entries();
   std::vector<TQelIndexEntry> Out;
+  {
+    TReadTransaction Reading(FDb->Db);
+    // Two queries rather than one with OR, which would read every row: the text's
+    // candidates by their ids, and the files not indexed through their own index.
+    Out = EntriesWhere("SELECT id, path, size, mtime, ctime, inode, attr, indexed, seq, binary FROM files"
+                       " WHERE id IN (SELECT rowid FROM contents WHERE contents MATCH ?)",
+                       Query);
+    std::vector<TQelIndexEntry> Unindexed =
+        EntriesWhere("SELECT id, path, size, mtime, ctime, inode, attr, indexed, seq, binary FROM files"
+                     " WHERE indexed = 0",
+                     std::string());
+    for (TQelIndexEntry& E : Unindexed) Out.push_back(std::move(E));
+  }
+  std::sort(Out.begin(), Out.end(), [](const TQelIndexEntry& A, const TQelIndexEntry& B) { return A.Seq < B.Seq; });
+  // A file not indexed has no text, so none is in both lists; a text left behind by a
+  // damaged update must not make it two hits.
+  Out.erase(std::unique(Out.begin(), Out.end(),
+                        [](const TQelIndexEntry& A, const TQelIndexEntry& B) { return A.Id == B.Id; }),
+            Out.end());
+  return Out;
+}
+
+bool TQelSearchIndex::RuledOut(const TQelIndexCondition& Condition,
+                               const std::function<void(const TStamp&)>& Row) {
+  std::string Query;
+  if (!Narrows(Condition, Query)) return false;
+  TReadTransaction Reading(FDb->Db);
   TStatement S(FDb->Db,
-               Match.empty()
-                   ? "SELECT id, path, size, mtime, ctime, inode, attr, indexed, seq FROM files ORDER BY seq"
-                   : "SELECT id, path, size, mtime, ctime, inode, attr, indexed, seq FROM files"
-                     " WHERE indexed = 0 OR id IN (SELECT rowid FROM contents WHERE contents MATCH ?)"
-                     " ORDER BY seq");
+               "SELECT path, size, mtime, ctime, inode, binary FROM files"
+               " WHERE indexed <> 0 AND id NOT IN (SELECT rowid FROM contents WHERE contents MATCH ?)");
+  S.Bind(1, Query);
+  while (S.Step()) Row(TStamp{S.View(0), S.Int(1), S.Int(2), S.Int(3), S.Int(4), S.Int(5) != 0});
+  return true;
+}
+
+std::vector<TQelIndexEntry> TQelSearchIndex::EntriesWhere(const char* Sql, const std::string& Match) {
+  std::vector<TQelIndexEntry> Out;
+  TStatement S(FDb->Db, Sql);
   if (!Match.empty()) S.Bind(1, Match);
   while (S.Step()) {
     TQelIndexEntry E;
@@ -335,6 +404,7 @@ std::vector<TQelIndexEntry> TQelSearchIndex::EntriesWhere(const std::string& Mat
     E.Attr = S.Text(6);
     E.Indexed = S.Int(7) != 0;
     E.Seq = S.Int(8);
+    E.Binary = S.Int(9) != 0;
     Out.push_back(std::move(E));
   }
   return Out;
@@ -342,8 +412,9 @@ std::vector<TQelIndexEntry> TQelSearchIndex::EntriesWhere(const std::string& Mat
 
 std::unordered_set<std::int64_t> TQelSearchIndex::Candidates(const TQelIndexCondition& Condition) {
   std::unordered_set<std::int64_t> Ids;
-  const std::string Query = QelIndexToFts5(Condition);
-  if (Query.empty() || FCodePage != CodePageName(GetAnsiCodePage())) {
+  std::string Query;
+  TReadTransaction Reading(FDb->Db);
+  if (!Narrows(Condition, Query)) {
     TStatement All(FDb->Db, "SELECT id FROM files");
     while (All.Step()) Ids.insert(All.Int(0));
     return Ids;
@@ -376,6 +447,7 @@ TQelIndexUpdateResult TQelSearchIndex::Update(const TQelIndexBuildOptions& Optio
   sqlite3* Db = FDb->Db;
   Exec(Db, "BEGIN IMMEDIATE");
   try {
+    Exec(Db, kUnindexedIndex);
     std::vector<std::string> Paths;
     std::vector<std::size_t> Which;  // index into Listed
     TStatement Seq(Db, "UPDATE files SET seq = ? WHERE id = ? AND seq <> ?");

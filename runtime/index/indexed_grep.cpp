@@ -3,16 +3,19 @@
 // the rest are tested by the search program on the files as they are now, on worker
 // threads, the hits raised in walk order. Tested by tests/runtime/index/index_test.cpp.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <filesystem>
+#include <latch>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <thread>
-#include <unordered_map>
 #include "index/index_internal.h"
 #include "language/Qelbaserefine.h"
 #include "matching/Qelstrsupp.h"
@@ -45,52 +48,148 @@ struct TProgramCopy {
 
 enum TVerdict { vdNoMatch, vdMatch, vdOpenFailed, vdGone };
 
-// What a worker needs to find a walked file's row: the rows by absolute path, the
-// candidates' ids, and the folder relative paths start from.
-struct TLookup {
-  const std::unordered_map<std::string, const TQelIndexEntry*>* ByPath = nullptr;
-  const std::unordered_set<std::int64_t>* Candidates = nullptr;
-  std::string Cwd;
-};
-
-// The absolute, lexically normal form of a walked path; the walk's own paths are
-// normal already but for a relative start, which costs a join.
-std::string Absolute(const std::string& Cwd, const std::string& Path) {
-  std::string Abs = Path[0] == '/' ? Path : (Cwd == "/" ? "/" : Cwd + "/") + Path;
-  const bool Normal = Abs.find("//") == std::string::npos && Abs.find("/./") == std::string::npos &&
-                      Abs.find("/../") == std::string::npos && Abs.back() != '/';
-  return Normal ? Abs : TQelSearchIndex::AbsolutePath(Abs);
+// Whether a path has no empty, "." or ".." part (a leading delimiter aside): joined to
+// a normal folder, it needs no normalisation.
+bool NormalPath(std::string_view P) {
+  if (!P.empty() && P[0] == '/') P.remove_prefix(1);
+  if (P.empty() || P.back() == '/') return false;
+  for (std::size_t Start = 0; Start <= P.size();) {
+    std::size_t End = P.find('/', Start);
+    if (End == std::string_view::npos) End = P.size();
+    const std::string_view Part = P.substr(Start, End - Start);
+    if (Part.empty() || Part == "." || Part == "..") return false;
+    Start = End + 1;
+  }
+  return true;
 }
 
+// The absolute, lexically normal form of a walked path, Prefix being the current
+// folder with a trailing delimiter; the walk's own paths are normal already but for a
+// relative start, which costs a join.
+std::string Absolute(const std::string& Prefix, const std::string& Path) {
+  std::string Abs = Path[0] == '/' ? Path : Prefix + Path;
+  return NormalPath(Path) ? Abs : TQelSearchIndex::AbsolutePath(Abs);
+}
+
+// A candidate of the index's list, tested on disk.
 struct TJob {
   TQelHxFileRecord Record;
-  std::string Path;           // as the walk names it
-  const TLookup* Lookup = nullptr;  // set: the worker finds Entry and Candidate
-  const TQelIndexEntry* Entry = nullptr;  // the index's row, or null: unknown
-  bool Candidate = true;      // the index cannot rule the file out
-  bool DropMissing = false;   // without refresh: a file gone is no hit and no error
+  std::string Path;           // as the search names it
   std::optional<TVerdict> Verdict;
   std::string Message;
 };
 
-// One worker's executer run on one file, as the file search opens and reads it.
-TVerdict Test(TQelRefineExecuter& Executer, const TSegment& Program, TJob& Job) {
-  if (Job.Lookup != nullptr) {
-    auto It = Job.Lookup->ByPath->find(Absolute(Job.Lookup->Cwd, Job.Path));
-    if (It != Job.Lookup->ByPath->end()) {
-      Job.Entry = It->second;
-      Job.Candidate = Job.Lookup->Candidates->count(It->second->Id) > 0;
+// The index's word on the files the walk is about to read: a file whose row rules it
+// out and whose size, times and inode are still the row's holds no match. Every other
+// file (not in the index, changed since, a candidate) is read. The rows ruled out are
+// read on a thread of their own while the walk lists the first folders; MayMatch
+// waits for them. Should reading them fail, every file is read (the hits stay exact)
+// and Finish raises the error.
+class TIndexFilter : public TQelCandidateFilter {
+public:
+  TIndexFilter(TQelSearchIndex& Index, const TQelIndexCondition& Condition, bool KeepBinary)
+      : FPrefix(Prefix(TQelSearchIndex::AbsolutePath("."))), FPrefixHash(Hash(kHashSeed, FPrefix)),
+        FKeepBinary(KeepBinary) {
+    FLoader = std::thread([this, &Index, Condition] {
+      try {
+        std::vector<TRow> Rows;
+        Index.RuledOut(Condition, [&](const TQelSearchIndex::TStamp& S) {
+          Rows.push_back(TRow{Hash(kHashSeed, S.Path), FPaths.size(), S.Path.size(), S.Size, S.MTimeNs,
+                              S.CTimeNs, S.Inode, S.Binary});
+          FPaths.append(S.Path);
+        });
+        // Open addressing, at most half full: a lookup costs a probe or two.
+        std::size_t Slots = 16;
+        while (Slots < 2 * Rows.size()) Slots *= 2;
+        FSlots.assign(Slots, TRow{});
+        for (const TRow& R : Rows) {
+          std::size_t I = R.Hash & (Slots - 1);
+          while (FSlots[I].Used) I = (I + 1) & (Slots - 1);
+          FSlots[I] = R;
+          FSlots[I].Used = true;
+        }
+      } catch (...) {
+        FSlots.clear();
+        FFailure = std::current_exception();
+      }
+      FLoaded.count_down();
+    });
+  }
+  ~TIndexFilter() override {
+    if (FLoader.joinable()) FLoader.join();
+  }
+  // After the walk: raises what reading the rows raised.
+  void Finish() {
+    if (FLoader.joinable()) FLoader.join();
+    if (FFailure) std::rethrow_exception(FFailure);
+  }
+  bool MayMatch(const TPathAt& Where, const AnsiString& FileName) const override {
+    FLoaded.wait();
+    if (FSlots.empty() || FileName.empty()) return true;
+    const TRow* Row = nullptr;
+    if (FileName[0] != '/' && NormalPath(FileName)) {
+      Row = Find(Hash(FPrefixHash, FileName), FPrefix, FileName);
+    } else {
+      const std::string Abs = Absolute(FPrefix, FileName);
+      Row = Find(Hash(kHashSeed, Abs), std::string_view(), Abs);
     }
+    if (Row == nullptr) return true;
+    // Left out as binary, a file is an event of its own: the walk must meet it.
+    if (FKeepBinary && Row->Binary) return true;
+    struct statx Now;
+    if (statx(Where.Dir(), Where.Rel.c_str(), 0, STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_INO,
+              &Now) != 0)
+      return true;
+    return !(std::int64_t(Now.stx_size) == Row->Size && Nanoseconds(Now.stx_mtime) == Row->MTimeNs &&
+             Nanoseconds(Now.stx_ctime) == Row->CTimeNs && std::int64_t(Now.stx_ino) == Row->Inode);
   }
-  if (Job.Entry != nullptr && !Job.Candidate) {
-    const TFileStamp Now = StampOf(Job.Path);
-    const TQelIndexEntry& E = *Job.Entry;
-    if (Now.Known && Now == TFileStamp{true, Now.Regular, E.Size, E.MTimeNs, E.CTimeNs, E.Inode})
-      return vdNoMatch;
+
+private:
+  struct TRow {
+    std::uint64_t Hash = 0;
+    std::size_t PathAt = 0, PathSize = 0;  // in FPaths
+    std::int64_t Size = 0, MTimeNs = 0, CTimeNs = 0, Inode = 0;
+    bool Binary = false;
+    bool Used = false;
+  };
+  static constexpr std::uint64_t kHashSeed = 14695981039346656037ull;
+  // FNV-1a, which continues over a second piece as if the two were one string.
+  static std::uint64_t Hash(std::uint64_t H, std::string_view Bytes) {
+    for (unsigned char C : Bytes) H = (H ^ C) * 1099511628211ull;
+    return H;
   }
+  static std::string Prefix(const std::string& Cwd) { return Cwd == "/" ? Cwd : Cwd + "/"; }
+  // The row of the path Head + Tail, or null.
+  const TRow* Find(std::uint64_t H, std::string_view Head, std::string_view Tail) const {
+    const std::size_t Mask = FSlots.size() - 1;
+    for (std::size_t I = H & Mask; FSlots[I].Used; I = (I + 1) & Mask) {
+      const TRow& R = FSlots[I];
+      if (R.Hash != H || R.PathSize != Head.size() + Tail.size()) continue;
+      const std::string_view Path(FPaths.data() + R.PathAt, R.PathSize);
+      if (Path.substr(0, Head.size()) == Head && Path.substr(Head.size()) == Tail) return &R;
+    }
+    return nullptr;
+  }
+  static std::int64_t Nanoseconds(const statx_timestamp& T) {
+    return std::int64_t(T.tv_sec) * 1000000000 + T.tv_nsec;
+  }
+  const std::string FPrefix;        // the current folder with a trailing delimiter
+  const std::uint64_t FPrefixHash;  // of FPrefix
+  const bool FKeepBinary;
+  // Written by the loader before FLoaded, read only after it.
+  std::vector<TRow> FSlots;
+  std::string FPaths;
+  std::exception_ptr FFailure;
+  mutable std::latch FLoaded{1};
+  std::thread FLoader;
+};
+
+// One worker's executer run on one file, as the file search opens and reads it; a
+// file that has gone is no hit and no error (it was listed by the index, not found).
+TVerdict Test(TQelRefineExecuter& Executer, const TSegment& Program, TJob& Job) {
   const int Fd = ::open(Job.Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (Fd < 0) {
-    if (Job.DropMissing && errno == ENOENT) return vdGone;
+    if (errno == ENOENT) return vdGone;
     Job.Message = "Cannot open file \"" + Job.Path + "\". " + std::strerror(errno);
     return vdOpenFailed;
   }
@@ -111,15 +210,18 @@ TVerdict Test(TQelRefineExecuter& Executer, const TSegment& Program, TJob& Job) 
   return Matched ? vdMatch : vdNoMatch;
 }
 
-// Tests jobs on worker threads; the caller takes the finished ones in order. Most jobs
-// cost one status query, so a worker takes them in chunks: one lock and one wake-up
-// per chunk rather than per file.
+// Tests jobs on worker threads; the caller takes the finished ones in order. A worker
+// takes them a few at a time: one lock and one wake-up per chunk rather than per file.
 class TTester {
 public:
-  static constexpr std::size_t Chunk = 32;
+  static constexpr std::size_t Chunk = 4;
 
+  // The workers are started by a thread of their own, so that the caller goes on (to
+  // the index's query) while they start.
   TTester(const TProgramCopy& Program, int Jobs) : FProgram(Program) {
-    for (int I = 0; I < Jobs; ++I) FThreads.emplace_back([this] { Work(); });
+    FStarter = std::thread([this, Jobs] {
+      for (int I = 0; I < Jobs; ++I) FThreads.emplace_back([this] { Work(); });
+    });
   }
   ~TTester() {
     {
@@ -127,6 +229,7 @@ public:
       FStop = true;
     }
     FWake.notify_all();
+    FStarter.join();  // FThreads is complete once it has returned
     for (std::thread& T : FThreads) T.join();
   }
   void Add(TJob&& Job) {
@@ -197,16 +300,44 @@ private:
   std::deque<TJob> FJobs;
   std::size_t FNext = 0;  // the first job no worker has taken
   bool FStop = false, FClosed = false, FWaiting = false;
-  std::vector<std::thread> FThreads;
+  std::vector<std::thread> FThreads;  // written by FStarter only
+  std::thread FStarter;
 };
 
 // The component's IndexFile: the search through the index it names.
 void RunThroughIndex(TQelSearchFileGrep& Grep) {
-  TQelSearchIndex Index(Grep.IndexFile());
+  TQelSearchIndex Index(Grep.IndexFile(), TQelSearchIndex::iaRead);
   QelIndexedGrep(Grep, Index, true, Grep.Workers());
 }
 
 const bool Hooked = (QelHxIndexedSearchHook = RunThroughIndex, true);
+
+}  // namespace
+
+namespace {
+
+// The component's own search with the index's filter and Jobs workers, as Execute
+// runs it on the calling thread: the walk, its events and their order are the scan's.
+void WalkWithFilter(TQelSearchFileGrep& Grep, const std::string& Dirs,
+                    std::shared_ptr<const TQelCandidateFilter> Filter, int Jobs) {
+  struct TRestore {
+    TQelSearchFileGrep& Grep;
+    std::shared_ptr<const TQelCandidateFilter> Filter;
+    Integer Workers;
+    ~TRestore() {
+      Grep.SetCandidateFilter(std::move(Filter));
+      Grep.SetWorkers(Workers);
+    }
+  } Restore{Grep, Grep.CandidateFilter(), Grep.Workers()};
+  Grep.SetCandidateFilter(std::move(Filter));
+  Grep.SetWorkers(JobsOf(Jobs));
+  if (Grep.InternalFoundList()) Grep.FoundList()->Clear();
+  Grep.GrepFiles(Dirs, Grep.FileMasks(), Grep.RecurseSubDirs(), Grep.MinSize(), Grep.MaxSize(),
+                 Grep.GetCheckDate(scdCreateAfter), Grep.GetCheckDate(scdCreateBefore),
+                 Grep.GetCheckDate(scdAccessedAfter), Grep.GetCheckDate(scdAccessedBefore),
+                 Grep.GetCheckDate(scdModifiedAfter), Grep.GetCheckDate(scdModifiedBefore),
+                 Grep.getAttr(), Grep.Refine(), Grep.SearchOptions(), Grep.GetTemplate());
+}
 
 }  // namespace
 
@@ -253,24 +384,29 @@ void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refre
       throw EQelIndexError("the search expression does not compile");
     Program.Program.AddSegment(Refine.Program());
   }
-  // With the walk: every row, to tell unchanged files; without: only the candidates.
   const TQelIndexCondition Condition = QelIndexCondition(Program.Program);
-  const std::vector<TQelIndexEntry> Entries =
-      Refresh ? Index.Entries() : Index.CandidateEntries(Condition);
-  std::unordered_map<std::string, const TQelIndexEntry*> ByPath;
-  std::unordered_set<std::int64_t> Candidates;
+
   if (Refresh) {
-    ByPath.reserve(Entries.size());
-    for (const TQelIndexEntry& E : Entries) ByPath.emplace(E.Path, &E);
-    Candidates = Index.Candidates(Condition);
+    // The walk takes every file's status on its workers and reads only the files the
+    // index cannot rule out: the scan's events, in its order, with fewer reads.
+    std::string Walked = Grep.Dirs();
+    if (Walked.empty())
+      for (const std::string& R : Dirs) Walked += (Walked.empty() ? "" : ";") + R;
+    std::shared_ptr<TIndexFilter> Filter;
+    if (Index.Narrows(Condition)) Filter = std::make_shared<TIndexFilter>(Index, Condition, Grep.SkipBinary());
+    WalkWithFilter(Grep, Walked, Filter, Jobs);
+    if (Filter) Filter->Finish();
+    return;
   }
 
+  // Without the walk: the candidates the index lists under Dirs, in its order.
+  std::optional<TTester> Tester;
+  Tester.emplace(Program, JobsOf(Jobs));
+  const std::vector<TQelIndexEntry> Entries = Index.CandidateEntries(Condition);
   const TQelHxResults Asked = Grep.ResultValues();
   const bool WasCancelled = Grep.Cancelled();
   auto Cancelled = [&] { return (Grep.Cancelled() && !WasCancelled) || Application->Terminated(); };
   if (Grep.InternalFoundList()) Grep.FoundList()->Clear();
-  std::optional<TTester> Tester;
-  Tester.emplace(Program, JobsOf(Jobs));
   TQelSearchFileGrep* Sender = &Grep;
   // Raises the events of the jobs tested, in order; Wait: all of them.
   auto Drain = [&](bool Wait) {
@@ -286,90 +422,30 @@ void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refre
       }
     }
   };
-  const TLookup Lookup{&ByPath, &Candidates, TQelSearchIndex::AbsolutePath(".")};
-
-  if (Refresh) {
-    // The walk of the component's criteria without the content test: the same files,
-    // in the same order, with the same events for folders and entries.
-    TQelSearchFileGrep Walk(nullptr);
-    Walk.SetDirs(Grep.Dirs().empty() ? [&] {
-      std::string D;
-      for (const std::string& R : Dirs) D += (D.empty() ? "" : ";") + R;
-      return D;
-    }() : Grep.Dirs());
-    Walk.SetFileMasks(Grep.FileMasks());
-    Walk.SetRecurseSubDirs(Grep.RecurseSubDirs());
-    Walk.SetFollowLinks(Grep.FollowLinks());
-    Walk.SetMinSize(Grep.MinSize());
-    Walk.SetMaxSize(Grep.MaxSize());
-    Walk.SetAttributes(Grep.Attributes());
-    Walk.SetCheckDates(Grep.CheckDates());
-    TQelHxDateTime* Mine[6] = {Walk.CreatedAfter(), Walk.CreatedBefore(), Walk.AccessedAfter(),
-                               Walk.AccessedBefore(), Walk.ModifiedAfter(), Walk.ModifiedBefore()};
-    const TQelHxDateTime* Theirs[6] = {Grep.CreatedAfter(), Grep.CreatedBefore(), Grep.AccessedAfter(),
-                                       Grep.AccessedBefore(), Grep.ModifiedAfter(), Grep.ModifiedBefore()};
-    for (int I = 0; I < 6; ++I) Mine[I]->SetDateTime(Theirs[I]->DateTime());
-    Walk.SetThreadedSearch(false);
-    Walk.SetInternalFoundList(false);
-    Walk.SetResultValues(Asked | QelHxBit(srsAttr));
-    Walk.OnDirChange = TQelHxOnFileChangeEvent(nullptr, [&](TObject*, const AnsiString& Dir) {
-      Grep.OnDirChange(Sender, Dir);
-      if (Cancelled()) Walk.Cancel();
-    });
-    Walk.OnFileChange = TQelHxOnFileChangeEvent(nullptr, [&](TObject*, const AnsiString& Name) {
-      Grep.OnFileChange(Sender, Name);
-      if (Cancelled()) Walk.Cancel();
-    });
-    Walk.OnFileError = TQelHxOnFileErrorEvent(
-        nullptr, [&](TObject*, const AnsiString& File, const AnsiString& Message, bool& Continue) {
-          Grep.OnFileError(Sender, File, Message, Continue);
-          if (Cancelled()) Walk.Cancel();
-        });
-    Walk.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord R) {
-      if (R->FileName == "." || R->FileName == ".." || R->AttrString.find('d') != AnsiString::npos)
-        return;  // folders have no contents to test
+  std::vector<std::string> Masks = SplitList(Grep.FileMasks());
+  if (Grep.FileMasks().empty()) Masks = {"*"};
+  for (std::size_t D = 0; D < Dirs.size() && !Cancelled(); ++D) {
+    const std::string Shown = QelHxSlashAdd(Dirs[D]);
+    const std::string& Abs = AbsDirs[D];
+    for (const TQelIndexEntry& E : Entries) {
+      if (Cancelled()) break;
+      if (!Inside(E.Path, Abs) || E.Path == Abs) continue;
+      const std::string Rel = E.Path.substr(Abs == "/" ? 1 : Abs.size() + 1);
+      const std::size_t Slash = Rel.rfind('/');
+      if (!Grep.RecurseSubDirs() && Slash != std::string::npos) continue;
+      const std::string Name = Slash == std::string::npos ? Rel : Rel.substr(Slash + 1);
+      bool Masked = false;
+      for (const std::string& M : Masks) Masked = Masked || MatchesMask(M, Name);
+      if (!Masked) continue;
+      if (E.Size < Grep.MinSize() || (Grep.MaxSize() > 0 && E.Size > Grep.MaxSize())) continue;
       TJob Job;
-      Job.Record = *R;
-      if (!QelHxInSet(Asked, srsAttr)) {
-        Job.Record.Attributes = 0;
-        Job.Record.AttrString.clear();
-      }
-      Job.Path = R->Dir + R->FileName;
-      Job.Lookup = &Lookup;
+      Job.Path = Shown + Rel;
+      if (QelHxInSet(Asked, srsDir)) Job.Record.Dir = Shown + (Slash == std::string::npos ? "" : Rel.substr(0, Slash + 1));
+      if (QelHxInSet(Asked, srsFilename)) Job.Record.FileName = Name;
+      if (QelHxInSet(Asked, srsSize)) Job.Record.Size = E.Size;
+      if (QelHxInSet(Asked, srsAttr)) Job.Record.AttrString = E.Attr;
       Tester->Add(std::move(Job));
       Drain(Tester->Pending() > 4096);
-      if (Cancelled()) Walk.Cancel();
-    });
-    Walk.Execute();
-  } else {
-    std::vector<std::string> Masks = SplitList(Grep.FileMasks());
-    if (Grep.FileMasks().empty()) Masks = {"*"};
-    for (std::size_t D = 0; D < Dirs.size() && !Cancelled(); ++D) {
-      const std::string Shown = QelHxSlashAdd(Dirs[D]);
-      const std::string& Abs = AbsDirs[D];
-      for (const TQelIndexEntry& E : Entries) {
-        if (Cancelled()) break;
-        if (!Inside(E.Path, Abs) || E.Path == Abs) continue;
-        const std::string Rel = E.Path.substr(Abs == "/" ? 1 : Abs.size() + 1);
-        const std::size_t Slash = Rel.rfind('/');
-        if (!Grep.RecurseSubDirs() && Slash != std::string::npos) continue;
-        const std::string Name = Slash == std::string::npos ? Rel : Rel.substr(Slash + 1);
-        bool Masked = false;
-        for (const std::string& M : Masks) Masked = Masked || MatchesMask(M, Name);
-        if (!Masked) continue;
-        if (E.Size < Grep.MinSize() || (Grep.MaxSize() > 0 && E.Size > Grep.MaxSize())) continue;
-        TJob Job;
-        Job.Path = Shown + Rel;
-        if (QelHxInSet(Asked, srsDir)) Job.Record.Dir = Shown + (Slash == std::string::npos ? "" : Rel.substr(0, Slash + 1));
-        if (QelHxInSet(Asked, srsFilename)) Job.Record.FileName = Name;
-        if (QelHxInSet(Asked, srsSize)) Job.Record.Size = E.Size;
-        if (QelHxInSet(Asked, srsAttr)) Job.Record.AttrString = E.Attr;
-        Job.DropMissing = true;
-        Job.Entry = &E;
-        Job.Candidate = true;  // the index lists only candidates here
-        Tester->Add(std::move(Job));
-        Drain(Tester->Pending() > 4096);
-      }
     }
   }
   Tester->Close();

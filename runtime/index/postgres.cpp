@@ -2,10 +2,15 @@
 // database is the archive), a pg_trgm GIN index over a searchable text form, the
 // candidate query with bound parameters, and each candidate tested against the
 // contents the database holds. Tested by tests/runtime/index/postgres_test.cpp.
+#include <dlfcn.h>
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <atomic>
 #include <ctime>
+#include <thread>
 #include <filesystem>
+#include <mutex>
 #include <unordered_map>
 #include "index/index_internal.h"
 #include "language/Qelbaserefine.h"
@@ -17,6 +22,48 @@ using namespace QelIndexDetail;
 namespace {
 
 constexpr const char* kApplication = "qel-index";
+// The files without a searchable form, always candidates, found without reading every
+// row; an archive made before it existed gets it at its next update.
+constexpr const char* kUnindexedIndex =
+    "CREATE INDEX IF NOT EXISTS qel_files_unindexed ON qel_files(seq) WHERE search IS NULL";
+
+// libpq is loaded when a PostgreSQL index is first used: linked, it and the libraries
+// it brings (TLS, Kerberos, LDAP) cost every qel command several milliseconds of
+// start-up, more than an indexed search takes.
+struct TLibPq {
+#define QEL_PQ_FUNCTIONS(X)                                                                 \
+  X(PQclear) X(PQconnectdb) X(PQerrorMessage) X(PQexec) X(PQexecParams) X(PQfinish)         \
+  X(PQfreemem) X(PQgetisnull) X(PQgetlength) X(PQgetvalue) X(PQntuples)                     \
+  X(PQresultErrorMessage) X(PQresultStatus) X(PQstatus) X(PQunescapeBytea)
+#define QEL_PQ_MEMBER(Name) decltype(&::Name) Name = nullptr;
+  QEL_PQ_FUNCTIONS(QEL_PQ_MEMBER)
+#undef QEL_PQ_MEMBER
+  std::string Error;  // why it could not be loaded; empty when it was
+
+  TLibPq() {
+    void* Handle = nullptr;
+    for (const char* Name : {"libpq.so.5", "libpq.so"})
+      if ((Handle = ::dlopen(Name, RTLD_NOW | RTLD_LOCAL)) != nullptr) break;
+    if (Handle == nullptr) {
+      const char* Why = ::dlerror();
+      Error = "the PostgreSQL client library (libpq.so.5) cannot be loaded: " +
+              std::string(Why ? Why : "not found");
+      return;
+    }
+#define QEL_PQ_LOAD(Name)                                                       \
+  if ((Name = reinterpret_cast<decltype(&::Name)>(::dlsym(Handle, #Name))) == nullptr) \
+    Error = "the PostgreSQL client library has no " #Name;
+    QEL_PQ_FUNCTIONS(QEL_PQ_LOAD)
+#undef QEL_PQ_LOAD
+#undef QEL_PQ_FUNCTIONS
+  }
+};
+
+const TLibPq& Pq() {
+  static const TLibPq Lib;
+  if (!Lib.Error.empty()) throw EQelIndexError(Lib.Error);
+  return Lib;
+}
 
 std::string FirstLine(const char* Text) {
   std::string S = Text ? Text : "";
@@ -28,17 +75,19 @@ std::string FirstLine(const char* Text) {
 class TResultSet {
 public:
   explicit TResultSet(PGresult* R) : FR(R) {}
-  ~TResultSet() { PQclear(FR); }
+  ~TResultSet() {
+    if (FR != nullptr) Pq().PQclear(FR);
+  }
   TResultSet(TResultSet&& Other) noexcept : FR(Other.FR) { Other.FR = nullptr; }
   TResultSet(const TResultSet&) = delete;
   TResultSet& operator=(const TResultSet&) = delete;
   PGresult* Get() const { return FR; }
-  int Rows() const { return PQntuples(FR); }
+  int Rows() const { return Pq().PQntuples(FR); }
   std::string Text(int Row, int Col) const {
-    return std::string(PQgetvalue(FR, Row, Col), std::size_t(PQgetlength(FR, Row, Col)));
+    return std::string(Pq().PQgetvalue(FR, Row, Col), std::size_t(Pq().PQgetlength(FR, Row, Col)));
   }
-  std::int64_t Int(int Row, int Col) const { return std::atoll(PQgetvalue(FR, Row, Col)); }
-  bool Null(int Row, int Col) const { return PQgetisnull(FR, Row, Col) != 0; }
+  std::int64_t Int(int Row, int Col) const { return std::atoll(Pq().PQgetvalue(FR, Row, Col)); }
+  bool Null(int Row, int Col) const { return Pq().PQgetisnull(FR, Row, Col) != 0; }
 
 private:
   PGresult* FR;
@@ -84,7 +133,9 @@ bool Inside(const std::string& Path, const std::string& Root) {
 
 struct TQelPgIndex::TConn {
   PGconn* Conn = nullptr;
-  ~TConn() { PQfinish(Conn); }
+  ~TConn() {
+    if (Conn != nullptr) Pq().PQfinish(Conn);
+  }
 
   TResultSet Run(const std::string& Sql, const std::vector<TParam>& Params = {},
                  bool BinaryResult = false) {
@@ -95,11 +146,11 @@ struct TQelPgIndex::TConn {
       Lengths.push_back(int(P.Value.size()));
       Formats.push_back(P.Binary ? 1 : 0);
     }
-    TResultSet R(PQexecParams(Conn, Sql.c_str(), int(Params.size()), nullptr, Values.data(),
+    TResultSet R(Pq().PQexecParams(Conn, Sql.c_str(), int(Params.size()), nullptr, Values.data(),
                               Lengths.data(), Formats.data(), BinaryResult ? 1 : 0));
-    const ExecStatusType S = PQresultStatus(R.Get());
+    const ExecStatusType S = Pq().PQresultStatus(R.Get());
     if (S != PGRES_COMMAND_OK && S != PGRES_TUPLES_OK)
-      throw EQelIndexError("PostgreSQL: " + FirstLine(PQresultErrorMessage(R.Get())));
+      throw EQelIndexError("PostgreSQL: " + FirstLine(Pq().PQresultErrorMessage(R.Get())));
     return R;
   }
   void Exec(const std::string& Sql) { Run(Sql); }
@@ -118,10 +169,10 @@ TQelPgIndex::TQelPgIndex(const std::string& ConnInfo, bool) : FDb(new TConn) { C
 TQelPgIndex::~TQelPgIndex() = default;
 
 void TQelPgIndex::Connect(const std::string& ConnInfo) {
-  FDb->Conn = PQconnectdb(ConnInfo.c_str());
-  if (FDb->Conn == nullptr || PQstatus(FDb->Conn) != CONNECTION_OK)
+  FDb->Conn = Pq().PQconnectdb(ConnInfo.c_str());
+  if (FDb->Conn == nullptr || Pq().PQstatus(FDb->Conn) != CONNECTION_OK)
     throw EQelIndexError("cannot connect to PostgreSQL: " +
-                         FirstLine(FDb->Conn ? PQerrorMessage(FDb->Conn) : "out of memory"));
+                         FirstLine(FDb->Conn ? Pq().PQerrorMessage(FDb->Conn) : "out of memory"));
   FDb->Exec("SET client_min_messages = warning");
 }
 
@@ -165,6 +216,17 @@ void TQelPgIndex::Build(const std::string& ConnInfo, const std::vector<std::stri
             " attr text NOT NULL, seq bigint NOT NULL, is_binary boolean NOT NULL, contents bytea,"
             " search text)");
     Db.Exec("CREATE INDEX qel_files_search ON qel_files USING gin (search gin_trgm_ops)");
+    Db.Exec(kUnindexedIndex);
+    // A search reads the candidates' two forms whole: LZ4 gives them back several
+    // times faster than the default compression. A server without it keeps that one.
+    Db.Exec("SAVEPOINT compression");
+    try {
+      Db.Exec("ALTER TABLE qel_files ALTER COLUMN contents SET COMPRESSION lz4,"
+              " ALTER COLUMN search SET COMPRESSION lz4");
+      Db.Exec("RELEASE SAVEPOINT compression");
+    } catch (const EQelIndexError&) {
+      Db.Exec("ROLLBACK TO SAVEPOINT compression");
+    }
     const std::pair<const char*, std::string> Meta[] = {
         {"application", kApplication},
         {"format", std::to_string(TQelSearchIndex::FormatVersion)},
@@ -178,7 +240,7 @@ void TQelPgIndex::Build(const std::string& ConnInfo, const std::vector<std::stri
     Index.Sync(Options, Interrupted);
     Db.Exec("COMMIT");
   } catch (...) {
-    PQclear(PQexec(Db.Conn, "ROLLBACK"));
+    Pq().PQclear(Pq().PQexec(Db.Conn, "ROLLBACK"));
     throw;
   }
 }
@@ -187,13 +249,14 @@ TQelIndexUpdateResult TQelPgIndex::Update(const TQelIndexBuildOptions& Options,
                                           const std::function<bool()>& Interrupted) {
   FDb->Exec("BEGIN");
   try {
+    FDb->Exec(kUnindexedIndex);
     const TQelIndexUpdateResult R = Sync(Options, Interrupted);
     FDb->Run("INSERT INTO qel_meta VALUES('updated', $1) ON CONFLICT (key) DO UPDATE SET value = $1",
              {Txt(std::to_string(std::time(nullptr)))});
     FDb->Exec("COMMIT");
     return R;
   } catch (...) {
-    PQclear(PQexec(FDb->Conn, "ROLLBACK"));
+    Pq().PQclear(Pq().PQexec(FDb->Conn, "ROLLBACK"));
     throw;
   }
 }
@@ -219,9 +282,9 @@ TQelIndexUpdateResult TQelPgIndex::Sync(const TQelIndexBuildOptions& Options,
     for (int I = 0; I < Rows.Rows(); ++I) {
       // Text results of bytea come hex-escaped: the path is read back through decode.
       std::size_t Length = 0;
-      unsigned char* Raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(Rows.Get(), I, 1)), &Length);
+      unsigned char* Raw = Pq().PQunescapeBytea(reinterpret_cast<const unsigned char*>(Pq().PQgetvalue(Rows.Get(), I, 1)), &Length);
       const std::string Path(reinterpret_cast<char*>(Raw), Length);
-      PQfreemem(Raw);
+      Pq().PQfreemem(Raw);
       Known[Path] = TKnown{Rows.Int(I, 0), TFileStamp{true, true, Rows.Int(I, 2), Rows.Int(I, 3), Rows.Int(I, 4), Rows.Int(I, 5)},
                            Rows.Text(I, 6)};
     }
@@ -340,23 +403,23 @@ void QelPgGrep(TQelSearchFileGrep& Grep, TQelPgIndex& Index) {
                 " UNION ALL SELECT path, size, attr, contents, seq FROM qel_files WHERE search IS NULL"
                 " ORDER BY seq";
   TResultSet Rows = Index.FDb->Run(Sql, Bound, true);
-  TQelRefineExecuter Executer;
-  Executer.SetNearestLength(Options->NearestLength());
-  Executer.SetWholeWordsOnly(Options->WholeWordsOnly());
-  Executer.SetMatchCase(Options->MatchCase());
-  Executer.SetDetailsNeeded(false);
   std::vector<std::string> Masks = SplitList(Grep.FileMasks());
   if (Grep.FileMasks().empty()) Masks = {"*"};
-  const TQelHxResults Asked = Grep.ResultValues();
-  if (Grep.InternalFoundList()) Grep.FoundList()->Clear();
-  bool Stopped = false;
-  for (std::size_t D = 0; D < Dirs.size() && !Stopped; ++D) {
+  // The rows under Dirs that pass the masks and sizes, in the order their events come.
+  struct TCandidate {
+    int Row;
+    std::string Shown, Rel;
+    std::size_t Slash;
+    std::int64_t Size;
+  };
+  std::vector<TCandidate> Tested;
+  for (std::size_t D = 0; D < Dirs.size(); ++D) {
     const std::string Shown = QelHxSlashAdd(Dirs[D]);
     const std::string& Abs = AbsDirs[D];
-    for (int I = 0; I < Rows.Rows() && !Stopped; ++I) {
+    for (int I = 0; I < Rows.Rows(); ++I) {
       const std::string Path = Rows.Text(I, 0);
       if (!Inside(Path, Abs) || Path == Abs) continue;
-      const std::string Rel = Path.substr(Abs == "/" ? 1 : Abs.size() + 1);
+      std::string Rel = Path.substr(Abs == "/" ? 1 : Abs.size() + 1);
       const std::size_t Slash = Rel.rfind('/');
       if (!Grep.RecurseSubDirs() && Slash != std::string::npos) continue;
       const std::string Name = Slash == std::string::npos ? Rel : Rel.substr(Slash + 1);
@@ -365,26 +428,56 @@ void QelPgGrep(TQelSearchFileGrep& Grep, TQelPgIndex& Index) {
       if (!Masked) continue;
       // Binary results: bigint as 8 bytes in network order.
       std::int64_t Size = 0;
-      for (int B = 0; B < 8; ++B) Size = (Size << 8) | static_cast<unsigned char>(PQgetvalue(Rows.Get(), I, 1)[B]);
+      for (int B = 0; B < 8; ++B) Size = (Size << 8) | static_cast<unsigned char>(Pq().PQgetvalue(Rows.Get(), I, 1)[B]);
       if (Size < Grep.MinSize() || (Grep.MaxSize() > 0 && Size > Grep.MaxSize())) continue;
       if (Rows.Null(I, 3)) continue;  // never read: nothing to test
-      TStringStream Stream(Rows.Text(I, 3));
-      bool Matched = false;
-      try {
-        Matched = Executer.ExecuteCodeByStream(&Program, &Stream);
-      } catch (const std::exception&) {
-        Matched = false;
-      }
-      if (!Matched) continue;
-      TQelHxFileRecord Record;
-      if (QelHxInSet(Asked, srsDir)) Record.Dir = Shown + (Slash == std::string::npos ? "" : Rel.substr(0, Slash + 1));
-      if (QelHxInSet(Asked, srsFilename)) Record.FileName = Name;
-      if (QelHxInSet(Asked, srsSize)) Record.Size = Size;
-      if (QelHxInSet(Asked, srsAttr)) Record.AttrString = Rows.Text(I, 2);
-      if (Grep.InternalFoundList()) Grep.FoundList()->Add(Shown + Rel);
-      Grep.OnFound(&Grep, &Record);
-      Stopped = Grep.Cancelled();
+      Tested.push_back(TCandidate{I, Shown, std::move(Rel), Slash, Size});
     }
+  }
+  // Each candidate tested on the contents the database sent, on the component's
+  // workers; a result set is only read, so they share it.
+  std::vector<char> Matched(Tested.size(), 0);
+  {
+    std::atomic<std::size_t> Next{0};
+    auto Work = [&] {
+      TQelRefineExecuter Executer;
+      Executer.SetNearestLength(Options->NearestLength());
+      Executer.SetWholeWordsOnly(Options->WholeWordsOnly());
+      Executer.SetMatchCase(Options->MatchCase());
+      Executer.SetDetailsNeeded(false);
+      TSegment Mine;
+      Mine.AddSegment(&Program);
+      for (std::size_t K; (K = Next.fetch_add(1)) < Tested.size();) {
+        const int I = Tested[K].Row;
+        TStringStream Stream(std::string(Pq().PQgetvalue(Rows.Get(), I, 3), std::size_t(Pq().PQgetlength(Rows.Get(), I, 3))));
+        try {
+          Matched[K] = Executer.ExecuteCodeByStream(&Mine, &Stream) ? 1 : 0;
+        } catch (const std::exception&) {
+          Matched[K] = 0;
+        }
+      }
+    };
+    const std::size_t Threads = std::min<std::size_t>(std::size_t(std::max<Integer>(1, Grep.Workers())), (Tested.size() + 7) / 8);
+    std::vector<std::thread> Pool;
+    for (std::size_t T = 1; T < Threads; ++T) Pool.emplace_back(Work);
+    Work();
+    for (std::thread& T : Pool) T.join();
+  }
+  const TQelHxResults Asked = Grep.ResultValues();
+  if (Grep.InternalFoundList()) Grep.FoundList()->Clear();
+  bool Stopped = false;
+  for (std::size_t K = 0; K < Tested.size() && !Stopped; ++K) {
+    if (!Matched[K]) continue;
+    const TCandidate& C = Tested[K];
+    TQelHxFileRecord Record;
+    const std::string Name = C.Slash == std::string::npos ? C.Rel : C.Rel.substr(C.Slash + 1);
+    if (QelHxInSet(Asked, srsDir)) Record.Dir = C.Shown + (C.Slash == std::string::npos ? "" : C.Rel.substr(0, C.Slash + 1));
+    if (QelHxInSet(Asked, srsFilename)) Record.FileName = Name;
+    if (QelHxInSet(Asked, srsSize)) Record.Size = C.Size;
+    if (QelHxInSet(Asked, srsAttr)) Record.AttrString = Rows.Text(C.Row, 2);
+    if (Grep.InternalFoundList()) Grep.FoundList()->Add(C.Shown + C.Rel);
+    Grep.OnFound(&Grep, &Record);
+    Stopped = Grep.Cancelled();
   }
   if (Stopped) Grep.OnCancel(&Grep); else Grep.OnFinished(&Grep);
   Grep.OnEnd(&Grep);

@@ -151,6 +151,31 @@ TEST_F(QelIndexTest, IndexedGrepPrintsWhatTheScanPrints) {
   EXPECT_EQ(A, B);
 }
 
+// The walk's own controls (depth, excludes, hidden entries, binary files) hold for the
+// indexed search as for the scan, binary files indexed too so that the index could
+// rule them out.
+TEST_F(QelIndexTest, WalkControlsApplyAsInTheScan) {
+  Tree();
+  Write("tree/.hidden/fox.txt", "a hidden fox");
+  Write("tree/a/b/c/d/fox.txt", "a deep fox");
+  ASSERT_EQ(Qel({"index", "build", "tree", "--db", Db, "--binary"}).Code, 0);
+  const std::vector<std::vector<std::string>> Controls = {
+      {"--max-depth", "2"}, {"--exclude", "cat.txt"}, {"--exclude", "b"},
+      {"--no-hidden"},      {"--skip-binary"},        {"--max-depth", "3", "--no-hidden", "--skip-binary"}};
+  for (const std::vector<std::string>& Control : Controls) {
+    std::vector<std::string> Scan = {"grep"};
+    Scan.insert(Scan.end(), Control.begin(), Control.end());
+    Scan.insert(Scan.end(), {"fox OR cat", "tree"});
+    std::vector<std::string> Indexed = Scan;
+    Indexed.insert(Indexed.begin() + 1, {"--index", Db});
+    const TResult Want = Qel(Scan), Got = Qel(Indexed);
+    EXPECT_FALSE(Want.Out.empty()) << Control[0];
+    EXPECT_EQ(Got.Out, Want.Out) << Control[0];
+    EXPECT_EQ(Got.Err, Want.Err) << Control[0];
+    EXPECT_EQ(Got.Code, Want.Code) << Control[0];
+  }
+}
+
 TEST_F(QelIndexTest, DefaultLocationAndCompileTo) {
   Tree();
   ASSERT_EQ(Qel({"index", "build", "tree"}).Code, 0);

@@ -2,7 +2,9 @@
 // Workers, open errors, Cancel and destruction from OnFound with tests pending.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -37,9 +39,11 @@ struct THits {
 };
 
 THits Search(const TScratch& Scratch, Integer Workers, const AnsiString& Expression,
-             const AnsiString& Masks, bool Threaded = false) {
+             const AnsiString& Masks, bool Threaded = false,
+             std::shared_ptr<const TQelCandidateFilter> Filter = nullptr) {
   TQelSearchFileGrep Grep(nullptr);
   THits H;
+  Grep.SetCandidateFilter(std::move(Filter));
   Grep.SetThreadedSearch(Threaded);
   Grep.SetWorkers(Workers);
   Grep.SetDirs(Scratch.Dir() + "d1;" + Scratch.Dir());
@@ -136,6 +140,55 @@ TEST(ParallelGrep, HitDetailGetsEachHitsBytes) {
     EXPECT_EQ(Found, All.Found);
     EXPECT_GT(Large, 0u);
     EXPECT_GT(Refused, 0u);
+  }
+}
+
+// Rules out the files whose name ends in Digit before the extension, and counts what
+// it was asked.
+class TDigitFilter : public TQelCandidateFilter {
+public:
+  explicit TDigitFilter(char Digit) : FDigit(Digit) {}
+  bool MayMatch(const TPathAt& Where, const AnsiString& FileName) const override {
+    ++FAsked;
+    EXPECT_EQ(Where.Rel.substr(Where.Rel.size() - std::min(Where.Rel.size(), FileName.size())),
+              FileName.substr(FileName.size() - std::min(Where.Rel.size(), FileName.size())));
+    const std::size_t Dot = FileName.rfind('.');
+    return Dot == AnsiString::npos || Dot == 0 || FileName[Dot - 1] != FDigit;
+  }
+  mutable std::atomic<int> FAsked{0};
+
+private:
+  char FDigit;
+};
+
+// A candidate filter leaves out exactly the files it rules out, in either mode: the
+// other hits, errors and end events are those of the search without it.
+TEST(ParallelGrep, CandidateFilterLeavesOutOnlyWhatItRulesOut) {
+  TScratch Scratch;
+  BuildTree(Scratch);
+  fs::create_symlink(Scratch.Path("nowhere"), Scratch.Path("d2/broken.txt"));
+  const THits Plain = Search(Scratch, 1, "quince", "*.txt");
+  std::vector<std::string> Kept;
+  for (const std::string& F : Plain.Found)
+    if (F[F.rfind('.') - 1] != '0') Kept.push_back(F);
+  ASSERT_LT(Kept.size(), Plain.Found.size());
+  ASSERT_FALSE(Kept.empty());
+  for (Integer Workers : {1, 4}) {
+    SCOPED_TRACE(Workers);
+    auto Filter = std::make_shared<TDigitFilter>('0');
+    const THits Filtered = Search(Scratch, Workers, "quince", "*.txt", false, Filter);
+    EXPECT_EQ(Filtered.Found, Kept);
+    EXPECT_EQ(Filtered.Errors, Plain.Errors);  // the broken link is not ruled out
+    EXPECT_EQ(Filtered.Ends, (std::vector<std::string>{"finished", "end"}));
+    // Asked once per file the masks let through, none for the .log files.
+    int Txt = 0;
+    for (const auto& E : fs::recursive_directory_iterator(Scratch.Dir()))
+      if (E.path().extension() == ".txt") ++Txt;
+    // The tree is searched twice over for d1 (named, and below the root).
+    int InD1 = 0;
+    for (const auto& E : fs::recursive_directory_iterator(Scratch.Path("d1")))
+      if (E.path().extension() == ".txt") ++InD1;
+    EXPECT_EQ(Filter->FAsked.load(), Txt + InD1);
   }
 }
 

@@ -481,6 +481,7 @@ protected:
     TQelPgIndex Index(ConnInfo);
     TQelSearchFileGrep Grep(nullptr);
     Configure(Grep, Dirs, Expression, O);
+    Grep.SetWorkers(3);  // the candidates tested on three threads, the hits in order
     THits H;
     Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord R) {
       H.Paths.push_back(R->Dir + R->FileName);
