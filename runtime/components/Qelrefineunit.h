@@ -42,7 +42,9 @@ public:
   // the code page as they are read, as SearchTemplateEx upper-cases its text.
   bool SearchTemplateInStream(TStream* Stream, TQelRefineDetail& Details);
 
-  // Opens the visual search builder; defined by the GUI library, absent from the core.
+  // Opens the visual search builder through QelHxBuilderDialogHook: true when the
+  // user accepted it and the values were stored back; false when cancelled, or at
+  // once when no GUI library is loaded.
   bool ShowDialog(TCustomForm* Parent, Integer Left, Integer Top);
 
   const TSegment* Program() const { return FProgram; }   // of the last compile
@@ -66,3 +68,7 @@ private:
   bool FWholeWordsOnly = false;
   TQelSearchTemplate FTemplate;
 };
+
+// Runs the visual search builder for TQelRefine::ShowDialog. The core leaves it null
+// (ShowDialog answers false); the GUI library sets it when it loads.
+extern bool (*QelHxBuilderDialogHook)(TQelRefine& Refine, TCustomForm* Parent, Integer Left, Integer Top);

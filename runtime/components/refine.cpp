@@ -90,3 +90,9 @@ bool TQelRefine::SearchTemplateInStream(TStream* Stream, TQelRefineDetail& Detai
     return Matched;
   });
 }
+
+bool (*QelHxBuilderDialogHook)(TQelRefine& Refine, TCustomForm* Parent, Integer Left, Integer Top) = nullptr;
+
+bool TQelRefine::ShowDialog(TCustomForm* Parent, Integer Left, Integer Top) {
+  return QelHxBuilderDialogHook != nullptr && QelHxBuilderDialogHook(*this, Parent, Left, Top);
+}
