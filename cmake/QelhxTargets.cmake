@@ -97,13 +97,14 @@ function(qelhx_add_resource target)
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
-# qelhx_gtest(NAME SOURCES... [LIBS targets...] [LABELS labels...]
+# qelhx_gtest(NAME SOURCES... [LIBS targets...] [LABELS labels...] [SLOW regex]
 #             [DEFINES definitions...] [INCLUDES folders...] [DEPENDS targets...])
 # One GoogleTest executable, registered with CTest test by test. SOURCES are relative
 # to tests/; DEPENDS are targets that must be built first (programs and packages the
-# tests run or load); LABELS group the tests for ctest -L / -LE (gui, slow, ...).
+# tests run or load); LABELS group the tests for ctest -L / -LE (gui, slow, ...), and
+# the tests whose names match the SLOW regular expression are labelled slow too.
 function(qelhx_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;DEFINES;INCLUDES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "" "SLOW" "SOURCES;LIBS;LABELS;DEFINES;INCLUDES;DEPENDS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${T_INCLUDES})
@@ -113,6 +114,23 @@ function(qelhx_gtest name)
   if(T_DEPENDS)
     add_dependencies(${name} ${T_DEPENDS})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABELS}")
+  # The tests are listed when ctest runs (in ${name}_TESTS); the script after the
+  # listing gives each its labels, which the discovery's own PROPERTIES would split.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  set(slow_labels ${T_LABELS} slow)
+  list(REMOVE_DUPLICATES slow_labels)
+  if(NOT T_SLOW)
+    set(T_SLOW "^$")
+  endif()
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  file(CONFIGURE OUTPUT ${script} CONTENT [[
+foreach(test IN LISTS @name@_TESTS)
+  if(test MATCHES [=[@T_SLOW@]=])
+    set_tests_properties("${test}" PROPERTIES LABELS "@slow_labels@")
+  else()
+    set_tests_properties("${test}" PROPERTIES LABELS "@T_LABELS@")
+  endif()
+endforeach()
+]] @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
