@@ -1,8 +1,10 @@
 # Install rules and the CMake package: `cmake --install` puts the shared libraries,
 # the public headers, the qel tool, its man page, the documents, a CMake package
 # (find_package(qelhx): qelhx::rtl, qelhx::core, and with the GUI qelhx::vcl,
-# qelhx::designide, qelhx::qelhx20_b6 and the design-time package qelhx::dclqelshared_b6) and a pkg-config file for the core under the prefix. The packaging tests (tests/packaging/packaging.cmake) build
-# every public header on its own and the examples against an installed copy.
+# qelhx::designide, qelhx::qelhx20_b6 and the design-time package
+# qelhx::dclqelshared_b6) and a pkg-config file for the core under the prefix. The
+# packaging tests (tests/CMakeLists.txt) build every public header on its own and the
+# examples against an installed copy.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -50,10 +52,16 @@ function(qelhx_find_header rel out)
 endfunction()
 
 # qelhx_header_closure(<out> <headers...>): the given headers and every header of the
-# include roots that they include, directly or not, as root-relative paths. Headers
-# not written yet are left out. Each header read becomes a configure dependency, so a
-# new include is picked up by the next build.
+# include roots that they include, directly or not, as root-relative paths. A given
+# header that no root holds is an error. Each header read becomes a configure
+# dependency, so a new include is picked up by the next build.
 function(qelhx_header_closure out)
+  foreach(rel IN LISTS ARGN)
+    qelhx_find_header(${rel} path)
+    if(NOT path)
+      message(FATAL_ERROR "public header ${rel} is in no include root")
+    endif()
+  endforeach()
   set(todo ${ARGN})
   set(done)
   while(todo)
@@ -115,10 +123,8 @@ qelhx_install_headers(development ${QELHX_CORE_HEADERS})
 install(EXPORT qelhxCoreTargets NAMESPACE qelhx:: DESTINATION ${QELHX_INSTALL_CMAKEDIR}
   COMPONENT development)
 
-set(QELHX_HAVE_GUI_LIBRARY OFF)
 set(QELHX_GUI_HEADERS)
 if(TARGET qelhx20_b6)
-  set(QELHX_HAVE_GUI_LIBRARY ON)
   qelhx_header_closure(QELHX_GUI_HEADERS ${QELHX_GUI_PUBLIC_HEADERS})
   list(REMOVE_ITEM QELHX_GUI_HEADERS ${QELHX_CORE_HEADERS})
   foreach(lib IN LISTS QELHX_GUI_PLATFORM_LIBRARIES)
@@ -162,7 +168,6 @@ install(FILES ${PROJECT_BINARY_DIR}/packaging/qelhx_core.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
 
 # ---- The tool, its man page and the documents ------------------------------------
-set(QELHX_HAVE_MAN_PAGE OFF)
 if(TARGET qel)
   set_target_properties(qel PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
   install(TARGETS qel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
@@ -182,7 +187,6 @@ if(TARGET qel)
       DEPENDS qel $<TARGET_NAME_IF_EXISTS:qel_gui> ${PROJECT_SOURCE_DIR}/docs/man/qel_man.cmake
       COMMENT "Writing the qel(1) man page with help2man" VERBATIM)
     add_custom_target(qel_man ALL DEPENDS ${man})
-    set(QELHX_HAVE_MAN_PAGE ON)
     install(FILES ${man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
   else()
     message(STATUS "help2man not found: the qel(1) man page is not built "
@@ -190,13 +194,5 @@ if(TARGET qel)
   endif()
 endif()
 
-foreach(doc README.md docs/LANGUAGE.md docs/CLI.md docs/LIBRARY.md)
-  if(EXISTS ${PROJECT_SOURCE_DIR}/${doc})
-    install(FILES ${PROJECT_SOURCE_DIR}/${doc} DESTINATION ${CMAKE_INSTALL_DOCDIR}
-      COMPONENT runtime)
-  endif()
-endforeach()
-
-if(QELHX_TESTS)
-  include(${PROJECT_SOURCE_DIR}/tests/packaging/packaging.cmake)
-endif()
+install(FILES README.md docs/LANGUAGE.md docs/CLI.md docs/LIBRARY.md
+  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT runtime)

@@ -6,7 +6,7 @@
 function(qelhx_layer name)
   cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT L_SOURCES)
-    set(L_SOURCES ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+    message(FATAL_ERROR "qelhx_layer(${name}): no SOURCES")
   endif()
   add_library(${name} STATIC ${L_SOURCES})
   add_library(qelhx::${name} ALIAS ${name})
@@ -54,19 +54,18 @@ endfunction()
 
 # qelhx_combine_library(NAME LAYERS layers... [DEPS targets...])
 # A shared library holding every object of the given (static) layers; DEPS are the
-# shared libraries below it, linked rather than copied in.
+# shared libraries below it, linked rather than copied in. Its own source is the
+# version, generated from project(VERSION).
 function(qelhx_combine_library name)
   cmake_parse_arguments(L "" "" "LAYERS;DEPS" ${ARGN})
-  set(present)
-  foreach(layer IN LISTS L_LAYERS)
-    if(TARGET ${layer})
-      list(APPEND present ${layer})
-    endif()
-  endforeach()
-  # Sources of its own keep the library valid while it is being assembled layer by layer.
-  add_library(${name} SHARED ${PROJECT_SOURCE_DIR}/cmake/version.cpp)
+  set(version_source ${PROJECT_BINARY_DIR}/generated/version.cpp)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/version.cpp.in ${version_source} @ONLY)
+  add_library(${name} SHARED ${version_source})
   qelhx_shared_settings(${name})
-  foreach(layer IN LISTS present)
+  foreach(layer IN LISTS L_LAYERS)
+    if(NOT TARGET ${layer})
+      message(FATAL_ERROR "qelhx_combine_library(${name}): no layer ${layer}")
+    endif()
     target_sources(${name} PRIVATE $<TARGET_OBJECTS:${layer}>)
     add_dependencies(${name} ${layer})
   endforeach()
@@ -98,13 +97,40 @@ function(qelhx_add_resource target)
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
-# qelhx_gtest(NAME SOURCES... LIBS targets... [LABELS labels...])
-# One GoogleTest executable, registered with CTest test by test.
+# qelhx_gtest(NAME SOURCES... [LIBS targets...] [LABELS labels...] [SLOW regex]
+#             [DEFINES definitions...] [INCLUDES folders...] [DEPENDS targets...])
+# One GoogleTest executable, registered with CTest test by test. SOURCES are relative
+# to tests/; DEPENDS are targets that must be built first (programs and packages the
+# tests run or load); LABELS group the tests for ctest -L / -LE (gui, slow, ...), and
+# the tests whose names match the SLOW regular expression are labelled slow too.
 function(qelhx_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "SLOW" "SOURCES;LIBS;LABELS;DEFINES;INCLUDES;DEPENDS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABELS}")
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${T_INCLUDES})
+  if(T_DEFINES)
+    target_compile_definitions(${name} PRIVATE ${T_DEFINES})
+  endif()
+  if(T_DEPENDS)
+    add_dependencies(${name} ${T_DEPENDS})
+  endif()
+  # The tests are listed when ctest runs (in ${name}_TESTS); the script after the
+  # listing gives each its labels, which the discovery's own PROPERTIES would split.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  set(slow_labels ${T_LABELS} slow)
+  list(REMOVE_DUPLICATES slow_labels)
+  if(NOT T_SLOW)
+    set(T_SLOW "^$")
+  endif()
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  file(CONFIGURE OUTPUT ${script} CONTENT [[
+foreach(test IN LISTS @name@_TESTS)
+  if(test MATCHES [=[@T_SLOW@]=])
+    set_tests_properties("${test}" PROPERTIES LABELS "@slow_labels@")
+  else()
+    set_tests_properties("${test}" PROPERTIES LABELS "@T_LABELS@")
+  endif()
+endforeach()
+]] @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()

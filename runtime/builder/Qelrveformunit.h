@@ -163,7 +163,11 @@ void QelHxAssignDialogValues(TQelRVEForm* Form, TQelSearchBaseDlgComponent* Comp
 void QelHxCenterChild(TCustomForm* Parent, TCustomForm* Form);
 // Centres Form on the monitor; nothing when Form is null.
 void QelHxCenterForm(TCustomForm* Form);
+// The builder dialog for Refine, run modally and placed by Parent, Left and Top and
+// its dialog options; true when accepted, Refine then holding the dialog's values.
+// TQelRefine::ShowDialog reaches it through QelHxBuilderDialogHook.
+bool QelHxShowBuilderDialog(TQelRefine& Refine, TCustomForm* Parent, Integer Left, Integer Top);
 
 // Registers the builder's form resource and images and installs the file search's
-// message for a refused expression. Runs at load time; calling it again is harmless.
+// message for a refused expression and the dialog behind ShowDialog. Runs at load time; calling it again is harmless.
 void QelHxRegisterBuilder();

@@ -1,8 +1,9 @@
 // Showing the builder for a search component: set-up, placement, the modal run and
 // storing the values back; the file search's builder and its refused-expression
 // message. External interface: QelHxSetUpDialog, QelHxAssignDialogValues,
-// QelHxCenterChild, QelHxCenterForm, TQelRefine::ShowDialog,
-// TQelSearchFileGrep::ShowBuilderDialog. Tested by tests/runtime/builder/dialog_test.cpp.
+// QelHxCenterChild, QelHxCenterForm, QelHxShowBuilderDialog (the hook behind
+// TQelRefine::ShowDialog and TQelSearchFileGrep::ShowBuilderDialog). Tested by
+// tests/runtime/builder/dialog_test.cpp.
 #include <memory>
 #include "builder/Qelrveformunit.h"
 #include "components/Qelsearchconsts.h"
@@ -41,6 +42,7 @@ void QelHxRegisterBuilder() {
   QelHxRegisterSearchConsts();
   QelHxRegisterRVEFormResource();
   QelHxInvalidTemplateHook = ShowInvalidTemplate;
+  QelHxBuilderDialogHook = QelHxShowBuilderDialog;
 }
 
 void QelHxSetUpDialog(TQelRVEForm* Form, TQelSearchBaseDlgComponent* Component) {
@@ -110,39 +112,21 @@ void QelHxCenterForm(TCustomForm* Form) {
                   Form->Width(), Form->Height());
 }
 
-bool TQelRefine::ShowDialog(TCustomForm* Parent, Integer Left, Integer Top) {
+bool QelHxShowBuilderDialog(TQelRefine& Refine, TCustomForm* Parent, Integer Left, Integer Top) {
   auto Form = std::make_unique<TQelRVEForm>(nullptr);
-  QelHxSetUpDialog(Form.get(), this);
-  TQelHxDialogOptions O = DlgBuilderOptions();
+  QelHxSetUpDialog(Form.get(), &Refine);
+  TQelHxDialogOptions O = Refine.DlgBuilderOptions();
   if (Parent != nullptr) {
     QelHxCenterChild(Parent, Form.get());
   } else if (Has(O, vboCenterDialog)) {
     if (!Has(O, vboCenterOwnerForm)) QelHxCenterForm(Form.get());
-    else if (auto* OwnerForm = dynamic_cast<TCustomForm*>(Owner())) QelHxCenterChild(OwnerForm, Form.get());
+    else if (auto* OwnerForm = dynamic_cast<TCustomForm*>(Refine.Owner())) QelHxCenterChild(OwnerForm, Form.get());
   } else {
     if (Left != -1) Form->SetLeft(Left);
     if (Top != -1) Form->SetTop(Top);
   }
-  if (OnDlgCustomize.Assigned()) OnDlgCustomize(Form.get());
+  if (Refine.OnDlgCustomize.Assigned()) Refine.OnDlgCustomize(Form.get());
   if (Form->ShowModal() != mrOk) return false;
-  QelHxAssignDialogValues(Form.get(), this);
-  return true;
-}
-
-bool TQelSearchFileGrep::ShowBuilderDialog(TCustomForm* Parent, Integer Left, Integer Top) {
-  TQelRefine* R = Refine();
-  TQelSearchOptions* Options = SearchOptions();
-  R->SetNearestLength(Options->NearestLength());
-  R->SetWholeWordsOnly(Options->WholeWordsOnly());
-  R->SetMatchCase(Options->MatchCase());
-  R->SetDlgBuilderOptions(DlgBuilderOptions());
-  R->OnDlgCustomize = OnDlgCustomize;
-  R->OnDlgHelpClick = OnDlgHelpClick;
-  if (!R->ShowDialog(Parent, Left, Top)) return false;
-  Options->BeginUpdate();
-  Options->SetNearestLength(R->NearestLength());
-  Options->SetWholeWordsOnly(R->WholeWordsOnly());
-  Options->SetMatchCase(R->MatchCase());
-  Options->EndUpdate(true);
+  QelHxAssignDialogValues(Form.get(), &Refine);
   return true;
 }

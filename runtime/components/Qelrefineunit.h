@@ -49,7 +49,9 @@ public:
   bool SearchTemplateInBytes(const char* Data, Int64 Size, TQelRefineDetailSink& Sink);
   bool SearchTemplateInStream(TStream* Stream, TQelRefineDetailSink& Sink);
 
-  // Opens the visual search builder; defined by the GUI library, absent from the core.
+  // Opens the visual search builder through QelHxBuilderDialogHook: true when the
+  // user accepted it and the values were stored back; false when cancelled, or at
+  // once when no GUI library is loaded.
   bool ShowDialog(TCustomForm* Parent, Integer Left, Integer Top);
 
   const TSegment* Program() const { return FProgram; }   // of the last compile
@@ -76,3 +78,7 @@ private:
   bool FWholeWordsOnly = false;
   TQelSearchTemplate FTemplate;
 };
+
+// Runs the visual search builder for TQelRefine::ShowDialog. The core leaves it null
+// (ShowDialog answers false); the GUI library sets it when it loads.
+extern bool (*QelHxBuilderDialogHook)(TQelRefine& Refine, TCustomForm* Parent, Integer Left, Integer Top);

@@ -140,3 +140,9 @@ bool TQelRefine::SearchStream(TStream* Stream, TQelRefineDetailSink& Sink, bool&
   if (!Completed && FProgram->Count() > 0) Sink.Failed();
   return Matched;
 }
+
+bool (*QelHxBuilderDialogHook)(TQelRefine& Refine, TCustomForm* Parent, Integer Left, Integer Top) = nullptr;
+
+bool TQelRefine::ShowDialog(TCustomForm* Parent, Integer Left, Integer Top) {
+  return QelHxBuilderDialogHook != nullptr && QelHxBuilderDialogHook(*this, Parent, Left, Top);
+}

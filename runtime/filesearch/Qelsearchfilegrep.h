@@ -182,8 +182,9 @@ public:
   void Execute();
   // Stops the running search at its next check; callable from any event.
   void Cancel();
-  // Opens the visual search builder on the internal refine component; defined by the
-  // GUI library.
+  // Opens the visual search builder on the internal refine component (its
+  // ShowDialog) with this component's options, and takes them back when accepted.
+  // False at once, nothing changed, when no GUI library is loaded.
   bool ShowBuilderDialog(TCustomForm* Parent, Integer Left, Integer Top);
 
   // The search itself, on the calling thread (see Execute). The six dates are 0 when

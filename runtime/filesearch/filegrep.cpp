@@ -59,6 +59,25 @@ void TQelSearchFileGrep::GetChange(TObject* /*Sender*/) {
 
 void TQelSearchFileGrep::GetChildren(const TGetChildProc& /*Proc*/, TComponent* /*Root*/) {}
 
+bool TQelSearchFileGrep::ShowBuilderDialog(TCustomForm* Parent, Integer Left, Integer Top) {
+  if (QelHxBuilderDialogHook == nullptr) return false;
+  TQelRefine* R = Refine();
+  TQelSearchOptions* Options = SearchOptions();
+  R->SetNearestLength(Options->NearestLength());
+  R->SetWholeWordsOnly(Options->WholeWordsOnly());
+  R->SetMatchCase(Options->MatchCase());
+  R->SetDlgBuilderOptions(DlgBuilderOptions());
+  R->OnDlgCustomize = OnDlgCustomize;
+  R->OnDlgHelpClick = OnDlgHelpClick;
+  if (!R->ShowDialog(Parent, Left, Top)) return false;
+  Options->BeginUpdate();
+  Options->SetNearestLength(R->NearestLength());
+  Options->SetWholeWordsOnly(R->WholeWordsOnly());
+  Options->SetMatchCase(R->MatchCase());
+  Options->EndUpdate(true);
+  return true;
+}
+
 void TQelSearchFileGrep::SetDateTime(Integer Index, const TQelHxDateTime* Value) {
   if (Index < 0 || Index > 5 || Value == nullptr) return;
   FDates[Index]->SetDateTime(Value->DateTime());

@@ -1,8 +1,9 @@
 # Installs a build into a fresh prefix and uses it as a consumer would: checks the
 # installed layout and the SONAME, builds every installed header on its own against
 # the prefix alone, builds and runs both examples through find_package(qelhx), and
-# builds one example again through pkg-config; the libraries resolve each other and
-# qel its GUI module from the prefix alone, and qel links no GUI library.
+# builds one example again through pkg-config; a program linked to the core alone
+# calls the builder dialog's entry points and gets false; the libraries resolve each
+# other and qel its GUI module from the prefix alone, and qel links no GUI library.
 # cmake -DBUILD_DIR= -DSOURCE_DIR= -DWORK= -DLIBDIR= -DCXX= -DGENERATOR= -DSANITIZE=
 #       -DGUI= -DMAN= -DVERSION= -P install_test.cmake
 # GUI: the GUI library was built; MAN: the man page was (help2man was found).
@@ -184,6 +185,10 @@ endif()
 # ---- Headers, on their own, from the prefix alone -----------------------------------
 build_consumer(installed_headers ${SOURCE_DIR}/tests/packaging/installed_headers
   -DQELHX_INCLUDE=${prefix}/include/qelhx)
+# A program linked to the core alone that calls the builder dialog's entry points.
+expect_output("a program linked with qelhx::core alone calling ShowDialog"
+  "ShowDialog false, ShowBuilderDialog false, components unchanged, no dialog hook\n"
+  COMMAND ${WORK}/installed_headers/core_link)
 if(GUI)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
     ${WORK}/installed_headers/gui_link OUTPUT_VARIABLE out RESULT_VARIABLE rc)

@@ -1,10 +1,13 @@
-// Links against the GUI library: the builder dialog's entry point must resolve there.
+// Links against the GUI library: loading it installs the builder dialog behind the
+// core's TQelRefine::ShowDialog.
 #include <cstdio>
 #include "builder/Qelrveformunit.h"
 
 int main() {
+  // A symbol of the GUI library itself, so that the linker keeps it as needed.
+  bool (*Show)(TQelRefine&, TCustomForm*, Integer, Integer) = &QelHxShowBuilderDialog;
   TQelRefine Refine(nullptr);
-  bool (TQelRefine::*Show)(TCustomForm*, Integer, Integer) = &TQelRefine::ShowDialog;
-  std::printf("%s\n", Show != nullptr && Refine.ParseTemplate("a AND b") ? "linked" : "broken");
+  const bool Linked = QelHxBuilderDialogHook == Show && Refine.ParseTemplate("a AND b");
+  std::printf("%s\n", Linked ? "linked" : "broken");
   return 0;
 }

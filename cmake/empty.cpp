@@ -1,1 +1,0 @@
-// Keeps a layer's library valid while it has no sources of its own yet.

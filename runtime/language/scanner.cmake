@@ -1,1 +1,0 @@
-list(APPEND QELHX_LANGUAGE_SOURCES refinelex.cpp)

@@ -1,1 +1,0 @@
-list(APPEND QELHX_MATCHING_SOURCES strsupp.cpp scan.cpp wildcard.cpp)

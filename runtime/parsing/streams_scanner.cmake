@@ -1,1 +1,0 @@
-list(APPEND QELHX_PARSING_SOURCES ystreams.cpp ylex.cpp)

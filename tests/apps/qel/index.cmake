@@ -1,5 +1,0 @@
-if(TARGET qel)
-  qelhx_gtest(qel_index_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/index_cli_test.cpp)
-  add_dependencies(qel_index_test qel)
-  target_compile_definitions(qel_index_test PRIVATE QEL_BINARY="$<TARGET_FILE:qel>")
-endif()

@@ -1,5 +1,0 @@
-if(TARGET qel)
-  qelhx_gtest(qel_inputs_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/inputs_test.cpp)
-  add_dependencies(qel_inputs_test qel)
-  target_compile_definitions(qel_inputs_test PRIVATE QEL_BINARY="$<TARGET_FILE:qel>")
-endif()

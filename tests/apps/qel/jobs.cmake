@@ -1,5 +1,0 @@
-if(TARGET qel)
-  qelhx_gtest(qel_jobs_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/jobs_test.cpp)
-  add_dependencies(qel_jobs_test qel)
-  target_compile_definitions(qel_jobs_test PRIVATE QEL_BINARY="$<TARGET_FILE:qel>")
-endif()

@@ -1,5 +1,0 @@
-if(TARGET qel)
-  qelhx_gtest(qel_walk_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/walk_cli_test.cpp)
-  add_dependencies(qel_walk_test qel)
-  target_compile_definitions(qel_walk_test PRIVATE QEL_BINARY="$<TARGET_FILE:qel>")
-endif()

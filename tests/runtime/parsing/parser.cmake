@@ -1,1 +1,0 @@
-qelhx_gtest(yparser_test SOURCES yparser_test.cpp LIBS qelhx_parsing)

@@ -1,3 +1,0 @@
-qelhx_gtest(parsing_scanner_test
-  SOURCES ystreams_test.cpp ylex_test.cpp
-  LIBS qelhx_parsing)
