@@ -221,7 +221,7 @@ void TQelParallelWalk::Answered(TContentBatch& Batch) {
   }
   // The owner sets FOwnerWaits under the lock before it looks at the answers, so either
   // it sees this one or this sees it waiting. Only the batch it waits for wakes it.
-  if (FOwnerWaits.load() == &Batch) {
+  if (FOwnerWaits.load() == static_cast<const TJob*>(&Batch)) {
     { std::lock_guard<std::mutex> Guard(FLock); }
     FDone.notify_one();
   }
