@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 #include "filesearch/Qelsearchfilegrep.h"
 
 namespace {
@@ -23,6 +24,16 @@ constexpr std::size_t BatchFiles = 32;
 // relative to them; beyond it a batch opens its files by their paths. Far below the
 // usual limit of a process's descriptors.
 constexpr std::size_t HeldFolderLimit = 128;
+// How long the owner spins on an answer before it sleeps on it.
+constexpr int SpinMicroseconds = 50;
+
+inline void SpinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
 
 }  // namespace
 
@@ -52,18 +63,30 @@ TQelParallelWalk::TQelParallelWalk(Integer Workers, const TQelScanRules& Rules,
                                    bool RecurseSubDirs,
                                    std::shared_ptr<const TQelContentProgram> Program)
     : FRules(Rules), FRecurse(RecurseSubDirs), FProgram(std::move(Program)) {
-  if (Workers < 1) Workers = 1;
+  // No worker starts here: the owner runs the first folder itself, and a walk that finds
+  // little to do (an empty folder, a few files) never pays for the threads.
+  FMaxThreads = std::size_t(std::max<Integer>(Workers, 1));
+  FThreads.reserve(FMaxThreads);
+}
+
+// One thread at a time, and each new worker starts the next one it needs, so that the
+// thread that queued the jobs does not wait for all the threads to be made.
+void TQelParallelWalk::Grow(std::size_t Wanted) {
+  if (FFree < Wanted && FThreads.size() < FMaxThreads && !FEnding) StartWorker();
+}
+
+void TQelParallelWalk::StartWorker() {
   try {
-    for (Integer I = 0; I < Workers; ++I)
-      FThreads.emplace_back([this] {
-        TQelContentSearcher Searcher;
-        Searcher.SetAbortFlag(&FAbort);
-        Searcher.SetSkipBinary(FRules.SkipBinary);
-        Work(Searcher);
-      });
-  } catch (...) {
-    Stop();  // the threads that did start, before the error leaves the constructor
-    throw;
+    FThreads.emplace_back([this] {
+      TQelContentSearcher Searcher;
+      Searcher.SetAbortFlag(&FAbort);
+      Searcher.SetSkipBinary(FRules.SkipBinary);
+      Work(Searcher);
+    });
+    ++FFree;
+  } catch (const std::system_error&) {
+    // Fewer workers: the owner runs whatever nobody takes, so the walk still ends.
+    FMaxThreads = FThreads.size();
   }
 }
 
@@ -94,6 +117,8 @@ std::shared_ptr<TQelParallelWalk::TFolderJob> TQelParallelWalk::AddRoot(
   {
     std::lock_guard<std::mutex> Guard(FLock);
     Queue(Made);
+    // The owner takes the first folder it waits for; the others may go to workers.
+    Grow(FFolders.size() + FContents.size() - 1);
   }
   FWork.notify_one();
   return Job;
@@ -127,9 +152,12 @@ void TQelParallelWalk::Work(TQelContentSearcher& Searcher) {
     std::shared_ptr<TJob> Job;
     FWork.wait(Guard, [&] { return FEnding || (Job = Take()) != nullptr; });
     if (FEnding) break;
+    --FFree;
+    Grow(FFolders.size() + FContents.size());
     Guard.unlock();
     Run(*Job, Searcher);
     Guard.lock();
+    ++FFree;
   }
 }
 
@@ -148,17 +176,19 @@ void TQelParallelWalk::Run(TJob& Job, TQelContentSearcher& Searcher) {
     Job.Failure = std::current_exception();
   }
   bool Wake;
-  const std::size_t NewJobs = Made.size();
+  std::size_t Wakes = Made.size();
   {
     std::lock_guard<std::mutex> Guard(FLock);
     FAhead += Entries;
     Queue(Made);
     Job.State = TJob::jsDone;
-    Wake = FOwnerWaits.load();
+    Wake = FOwnerWaits.load() == &Job;
+    Grow(FFolders.size() + FContents.size());
+    Wakes = std::min(Wakes, FFree);
   }
-  // As many workers as there are new jobs: waking them all for each would cost more
-  // than most jobs take.
-  for (std::size_t I = 0; I < std::min(NewJobs, FThreads.size()); ++I) FWork.notify_one();
+  // As many free workers as there are new jobs: waking them all for each would cost
+  // more than most jobs take.
+  for (std::size_t I = 0; I < Wakes; ++I) FWork.notify_one();
   if (Wake) FDone.notify_one();
 }
 
@@ -176,7 +206,7 @@ void TQelParallelWalk::RunFiles(TContentBatch& Batch, TQelContentSearcher& Searc
     } catch (...) {
       F.Failure = std::current_exception();
     }
-    Batch.Answered[I].store(true, std::memory_order_release);
+    Batch.Answered[I].store(true);  // ordered before the look at FOwnerWaits
     Answered(Batch);
     if (I >= Stop) break;
   }
@@ -190,8 +220,8 @@ void TQelParallelWalk::Answered(TContentBatch& Batch) {
     FHeldFolders.fetch_sub(1, std::memory_order_relaxed);
   }
   // The owner sets FOwnerWaits under the lock before it looks at the answers, so either
-  // it sees this one or this sees it waiting.
-  if (FOwnerWaits.load()) {
+  // it sees this one or this sees it waiting. Only the batch it waits for wakes it.
+  if (FOwnerWaits.load() == static_cast<const TJob*>(&Batch)) {
     { std::lock_guard<std::mutex> Guard(FLock); }
     FDone.notify_one();
   }
@@ -284,6 +314,24 @@ void TQelParallelWalk::ScanFolder(TFolderJob& Job, std::vector<std::shared_ptr<T
   }
 }
 
+template <class TReady>
+void TQelParallelWalk::OwnerWait(std::unique_lock<std::mutex>& Guard, const TJob& Job,
+                                 int TimeoutMs, TReady Ready) {
+  // Most answers come within microseconds of being asked for: a short spin outside the
+  // lock spares the owner a sleep and the worker a wake-up for each of them.
+  Guard.unlock();
+  const auto SpinEnd = std::chrono::steady_clock::now() + std::chrono::microseconds(SpinMicroseconds);
+  for (unsigned I = 1;; ++I) {
+    if (Ready()) break;
+    SpinPause();
+    if (I % 64 == 0 && std::chrono::steady_clock::now() >= SpinEnd) break;
+  }
+  Guard.lock();
+  FOwnerWaits.store(&Job);
+  FDone.wait_for(Guard, std::chrono::milliseconds(TimeoutMs), Ready);
+  FOwnerWaits.store(nullptr);
+}
+
 bool TQelParallelWalk::Await(TJob& Job, TQelContentSearcher& Searcher, int TimeoutMs) {
   std::unique_lock<std::mutex> Guard(FLock);
   if (Job.State == TJob::jsQueued) {
@@ -302,10 +350,7 @@ bool TQelParallelWalk::Await(TJob& Job, TQelContentSearcher& Searcher, int Timeo
     Run(Job, Searcher);
     Guard.lock();
   } else if (Job.State != TJob::jsDone) {
-    FOwnerWaits.store(true);
-    FDone.wait_for(Guard, std::chrono::milliseconds(TimeoutMs),
-                   [&] { return Job.State == TJob::jsDone; });
-    FOwnerWaits.store(false);
+    OwnerWait(Guard, Job, TimeoutMs, [&] { return Job.State == TJob::jsDone; });
   }
   if (Job.State != TJob::jsDone) return false;
   if (Job.Failure) std::rethrow_exception(Job.Failure);
@@ -320,9 +365,7 @@ bool TQelParallelWalk::Await(TContentBatch& Batch, std::uint32_t Slot,
     RunFiles(Batch, Searcher, Slot);
   if (!Batch.Answer(Slot)) {
     std::unique_lock<std::mutex> Guard(FLock);
-    FOwnerWaits.store(true);
-    FDone.wait_for(Guard, std::chrono::milliseconds(TimeoutMs), [&] { return Batch.Answer(Slot); });
-    FOwnerWaits.store(false);
+    OwnerWait(Guard, Batch, TimeoutMs, [&] { return Batch.Answer(Slot); });
     if (!Batch.Answer(Slot)) return false;
   }
   if (Batch.Files[Slot].Failure) std::rethrow_exception(Batch.Files[Slot].Failure);

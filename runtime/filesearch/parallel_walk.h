@@ -41,7 +41,8 @@ class TQelParallelWalk {
 public:
   struct TJob {
     std::vector<std::uint32_t> Key;  // its place in the walk order
-    enum TState : Byte { jsQueued, jsRunning, jsDone } State = jsQueued;  // under the lock
+    enum TState : Byte { jsQueued, jsRunning, jsDone };
+    std::atomic<TState> State{jsQueued};  // changed under the lock, read without it by the owner
     std::exception_ptr Failure;      // what the job raised, for the owner to raise
     virtual ~TJob() = default;
   };
@@ -119,9 +120,15 @@ private:
   // Tests the files of Batch that nobody has claimed, until Stop says so after one.
   void RunFiles(TContentBatch& Batch, TQelContentSearcher& Searcher, std::uint32_t Stop);
   void Answered(TContentBatch& Batch);
+  // Blocks the owner until Ready, up to TimeoutMs, after a short spin; FLock is held.
+  template <class TReady>
+  void OwnerWait(std::unique_lock<std::mutex>& Guard, const TJob& Job, int TimeoutMs, TReady Ready);
   void ScanFolder(TFolderJob& Job, std::vector<std::shared_ptr<TJob>>& Made);
   void Queue(std::vector<std::shared_ptr<TJob>>& Made);  // under FLock
   std::shared_ptr<TJob> Take();                          // under FLock; null: none now
+  // Starts workers, up to the pool's size, until Wanted of them are free; under FLock.
+  void Grow(std::size_t Wanted);
+  void StartWorker();                                    // under FLock
 
   const TQelScanRules FRules;
   const bool FRecurse;
@@ -136,7 +143,9 @@ private:
   std::size_t FAhead = 0;             // entries read and not yet consumed
   bool FHeldBack = false;             // a folder waits for the owner to consume
   bool FEnding = false;
-  std::atomic<bool> FOwnerWaits{false};  // set under FLock while the owner waits
+  std::atomic<const void*> FOwnerWaits{nullptr};  // the job the owner waits for; set under FLock
   std::atomic<std::size_t> FHeldFolders{0};  // folders kept open by batches not yet run
-  std::vector<std::thread> FThreads;
+  std::size_t FMaxThreads = 1;        // the pool's size; workers start as jobs come
+  std::size_t FFree = 0;              // workers started and not running a job
+  std::vector<std::thread> FThreads;  // changed under FLock, never once FEnding is set
 };
