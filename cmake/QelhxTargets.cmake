@@ -1,5 +1,25 @@
 # Helpers shared by the per-directory CMakeLists files.
 
+# qelhx_include_view(TARGET folders...)
+# The include root through which TARGET's headers are seen, kept one-way: a folder
+# of the build tree (include/<TARGET>) holding a link to each given source folder
+# under its own name, so "language/Qelbaserefine.h" is found there and nothing of
+# the folders beside it. The root is public: the target and every target that
+# links it see these folders, and a layer sees exactly its own and those of the
+# layers it links, so an include of a layer above fails to compile. The folder is
+# kept in the target's QELHX_INCLUDE_VIEW property.
+function(qelhx_include_view target)
+  set(view ${PROJECT_BINARY_DIR}/include/${target})
+  file(REMOVE_RECURSE ${view})
+  file(MAKE_DIRECTORY ${view})
+  foreach(folder IN LISTS ARGN)
+    get_filename_component(folder_name ${folder} NAME)
+    file(CREATE_LINK ${folder} ${view}/${folder_name} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${view}>)
+  set_target_properties(${target} PROPERTIES QELHX_INCLUDE_VIEW ${view})
+endfunction()
+
 # qelhx_layer(NAME SOURCES... [DEPS targets...])
 # One layer of the system as a static library with position-independent code, so
 # that it can be linked into the shared deliverables as well as straight into tests.
@@ -10,23 +30,18 @@ function(qelhx_layer name)
   endif()
   add_library(${name} STATIC ${L_SOURCES})
   add_library(qelhx::${name} ALIAS ${name})
-  target_include_directories(${name} PUBLIC
-    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform>
-    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/runtime>)
+  qelhx_include_view(${name} ${CMAKE_CURRENT_SOURCE_DIR})
   if(L_DEPS)
     target_link_libraries(${name} PUBLIC ${L_DEPS})
   endif()
 endfunction()
 
 # qelhx_shared_settings(NAME): what every shared library of the system has in common:
-# the version and SONAME, the build tree's include folders, and a run path that finds
-# its sibling libraries once installed (a library's own dependencies are looked up
-# through its run path, not the program's).
+# the version and SONAME and a run path that finds its sibling libraries once
+# installed (a library's own dependencies are looked up through its run path, not the
+# program's). Its headers are seen through an include view (qelhx_include_view).
 function(qelhx_shared_settings name)
   add_library(qelhx::${name} ALIAS ${name})
-  target_include_directories(${name} PUBLIC
-    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform>
-    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/runtime>)
   set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
     INSTALL_RPATH "$ORIGIN")
 endfunction()
@@ -41,6 +56,7 @@ function(qelhx_platform_library name)
   cmake_parse_arguments(L "CORE" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} SHARED ${L_SOURCES})
   qelhx_shared_settings(${name})
+  qelhx_include_view(${name} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC Threads::Threads ${L_DEPS})
   if(L_PRIVATE_DEPS)
     target_link_libraries(${name} PRIVATE ${L_PRIVATE_DEPS})
@@ -68,6 +84,9 @@ function(qelhx_combine_library name)
     endif()
     target_sources(${name} PRIVATE $<TARGET_OBJECTS:${layer}>)
     add_dependencies(${name} ${layer})
+    # Its users see the headers of every layer it holds.
+    get_target_property(view ${layer} QELHX_INCLUDE_VIEW)
+    target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${view}>)
   endforeach()
   target_link_libraries(${name} PUBLIC Threads::Threads ${L_DEPS})
 endfunction()
