@@ -431,9 +431,10 @@ void TQelSearchFileGrep::TWalker::Report(TCandidate& Entry) {
   if (QelHxInSet(Want, srsDir)) Record.Dir = Path;
   if (QelHxInSet(Want, srsFilename)) Record.FileName = Entry.Name;
   if (QelHxInSet(Want, srsSize)) Record.Size = Entry.Status.Size;
-  const TQelHxResult Dated[3] = {srsCreateDate, srsLastAccessDate, srsLastModifiedDate};
-  TDateTime* Field[3] = {&Record.CreateDate, &Record.LastAccessDate, &Record.LastModifiedDate};
-  for (int I = 0; I < 3; ++I) {
+  // By TQelEntryTime.
+  const TQelHxResult Dated[QelEntryTimeCount] = {srsCreateDate, srsLastAccessDate, srsLastModifiedDate};
+  TDateTime* Field[QelEntryTimeCount] = {&Record.CreateDate, &Record.LastAccessDate, &Record.LastModifiedDate};
+  for (int I = 0; I < QelEntryTimeCount; ++I) {
     if (!QelHxInSet(Want, Dated[I])) continue;
     TFileTime Local;
     FileTimeToLocalFileTime(Entry.Status.Times[I], Local);
@@ -514,9 +515,12 @@ void TQelSearchFileGrep::GrepFiles(const AnsiString& Dirs, const AnsiString& Fil
   Walker.NamedFiles = FNamedFiles;
   Rules.MinSize = MinSize;
   Rules.MaxSize = MaxSize;
-  const TDateTime Dates[6] = {CreatedAfter, CreatedBefore, AccessedAfter,
-                              AccessedBefore, ModifiedAfter, ModifiedBefore};
-  std::copy(std::begin(Dates), std::end(Dates), Rules.Dates);
+  Rules.Dates[scdCreateAfter] = CreatedAfter;
+  Rules.Dates[scdCreateBefore] = CreatedBefore;
+  Rules.Dates[scdAccessedAfter] = AccessedAfter;
+  Rules.Dates[scdAccessedBefore] = AccessedBefore;
+  Rules.Dates[scdModifiedAfter] = ModifiedAfter;
+  Rules.Dates[scdModifiedBefore] = ModifiedBefore;
   Rules.Attr = Attr;
   Rules.Masks = SplitList(FileMasks);
   Rules.HasTemplate = !Template.empty();
