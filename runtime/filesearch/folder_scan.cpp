@@ -11,16 +11,16 @@
 
 namespace {
 
-constexpr unsigned StatusWanted = STATX_BASIC_STATS | STATX_BTIME;
+constexpr unsigned kStatusWanted = STATX_BASIC_STATS | STATX_BTIME;
 
 // A link is described by its target while that resolves, else by the link itself.
 // False with errno set when the entry cannot be examined.
 bool StatusOf(const TPathAt& Folder, const AnsiString& Name, struct statx& Info, bool& IsLink) {
-  if (!StatusAt(Folder, Name, false, StatusWanted, Info)) return false;
+  if (!StatusAt(Folder, Name, false, kStatusWanted, Info)) return false;
   IsLink = S_ISLNK(Info.stx_mode);
   if (IsLink) {
     struct statx Target;
-    if (StatusAt(Folder, Name, true, StatusWanted, Target)) Info = Target;
+    if (StatusAt(Folder, Name, true, kStatusWanted, Target)) Info = Target;
   }
   return true;
 }
