@@ -56,7 +56,7 @@ AnsiString EntryMessage(const AnsiString& Path, int Error) {
 }
 
 // How long the walk waits for a worker before it pumps the host's events.
-constexpr int AnswerWaitMs = 20;
+constexpr int kAnswerWaitMs = 20;
 
 using TFolder = TQelWalkFolder;
 using TFolderJob = TQelParallelWalk::TFolderJob;
@@ -304,7 +304,7 @@ bool TQelSearchFileGrep::TWalker::Meet(const TFolder& Folder, const AnsiString& 
     // The workers' answer stands while the program it was found with is still the
     // current one; an event that changed the template or an option makes it stale.
     if (Ahead != nullptr && Ahead->Batch && Pool->Program() == Program) {
-      while (!Pool->Await(*Ahead->Batch, Ahead->Slot, Searcher, AnswerWaitMs)) {
+      while (!Pool->Await(*Ahead->Batch, Ahead->Slot, Searcher, kAnswerWaitMs)) {
         Application->ProcessMessages();
         if (!Alive() || G->CancelRequested()) return false;
       }
@@ -397,7 +397,7 @@ void TQelSearchFileGrep::TWalker::WalkJob(const std::shared_ptr<TFolderJob>& Job
 // Waits for a job of the workers, pumping the host's events so that the interface and
 // Cancel stay live; false when the walk must end meanwhile.
 bool TQelSearchFileGrep::TWalker::Await(TQelParallelWalk::TJob& Job) {
-  while (!Pool->Await(Job, Searcher, AnswerWaitMs)) {
+  while (!Pool->Await(Job, Searcher, kAnswerWaitMs)) {
     Application->ProcessMessages();
     if (!Alive() || G->CancelRequested()) return false;
   }
