@@ -23,8 +23,9 @@
 namespace {
 
 // By TQelHxCheckDate.
-const char* const kDateOptions[QelHxCheckDateCount] = {"--created-after", "--created-before", "--accessed-after",
-                                     "--accessed-before", "--modified-after", "--modified-before"};
+const char* const kDateOptions[QelHxCheckDateCount] = {
+    "--created-after", "--created-before", "--accessed-after",
+    "--accessed-before", "--modified-after", "--modified-before"};
 const char* const kDateHelp[QelHxCheckDateCount] = {
     "Only entries created at or after D", "Only entries created at or before D",
     "Only entries last read at or after D", "Only entries last read at or before D",

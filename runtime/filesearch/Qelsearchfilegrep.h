@@ -306,7 +306,7 @@ public:
   void SetCandidateFilter(std::shared_ptr<const TQelCandidateFilter> Value) {
     FCandidateFilter = std::move(Value);
   }
-  // Copies Value into the date object of Index (0 created after ... 5 modified before).
+  // Copies Value into the date object of Index, a TQelHxCheckDate.
   void SetDateTime(Integer Index, const TQelHxDateTime* Value);
   void SetAccessedAfter(const TQelHxDateTime* V) { SetDateTime(scdAccessedAfter, V); }
   void SetAccessedBefore(const TQelHxDateTime* V) { SetDateTime(scdAccessedBefore, V); }
