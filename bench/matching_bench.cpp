@@ -14,7 +14,7 @@
 #include "rtl/CodePage.h"
 
 namespace {
-constexpr std::size_t TextSize = std::size_t(256) << 20;
+constexpr std::size_t kTextSize = std::size_t(256) << 20;
 const char* const Rare[] = {"xylofrond", "quembrast", "zephyrine", "vortaxel"};
 // Planted once each too, for the searches that fold letters outside ASCII: crème
 // in UTF-8 and in Windows-1252.
@@ -35,21 +35,21 @@ const std::string& Text() {
         "did", "many", "before", "must", "through", "back", "years", "where", "much",
         "Market", "Street", "London", "January", "Chapter", "yesterday", "quickly"};
     std::string S;
-    S.reserve(TextSize + 64);
+    S.reserve(kTextSize + 64);
     std::uint64_t X = 88172645463325252ull;
     std::size_t Line = 0;
-    while (S.size() < TextSize) {
+    while (S.size() < kTextSize) {
       X ^= X << 13; X ^= X >> 7; X ^= X << 17;
       S += Words[X % std::size(Words)];
       Line += 1;
       S += Line % 12 == 0 ? ".\n" : (X >> 20) % 9 == 0 ? ", " : " ";
     }
-    S.resize(TextSize);
+    S.resize(kTextSize);
     for (std::size_t I = 0; I < std::size(Rare); ++I)
-      std::memcpy(&S[TextSize - 4096 * (I + 1)], (std::string(" ") + Rare[I] + " ").data(),
+      std::memcpy(&S[kTextSize - 4096 * (I + 1)], (std::string(" ") + Rare[I] + " ").data(),
                   std::strlen(Rare[I]) + 2);
     for (std::size_t I = 0; I < std::size(Accented); ++I)
-      std::memcpy(&S[TextSize - 4096 * (I + 8)], (std::string(" ") + Accented[I] + " ").data(),
+      std::memcpy(&S[kTextSize - 4096 * (I + 8)], (std::string(" ") + Accented[I] + " ").data(),
                   std::strlen(Accented[I]) + 2);
     return S;
   }();
@@ -64,7 +64,7 @@ public:
 };
 
 void Finish(benchmark::State& State) {
-  State.SetBytesProcessed(Int64(State.iterations()) * Int64(TextSize));
+  State.SetBytesProcessed(Int64(State.iterations()) * Int64(kTextSize));
 }
 
 void BM_Memchr(benchmark::State& State) {

@@ -22,18 +22,18 @@ void CheckProgram(const TSegment& Program) {
     const TCodeCell Cell = Program.GetCode(I);
     FUZZ_CHECK(Cell.IsInteger(), "an opcode cell is an integer");
     switch (Cell.AsInteger()) {
-      case 0:
+      case rcWord:
         FUZZ_CHECK(Program.GetCode(I + 1).IsString(), "a word's operand is a string");
         FUZZ_CHECK(Program.GetCode(I + 1).AsString().size() <= 255, "a word's operand fits its token");
         ++I;
         ++Depth;
         break;
-      case 1: case 2: case 3:
+      case rcAnd: case rcOr: case rcNear:
         FUZZ_CHECK(Depth >= 2, "a binary operator has two operands");
         --Depth;
         break;
-      case 4: FUZZ_CHECK(Depth >= 1, "NOT has an operand"); break;
-      default: FUZZ_CHECK(false, "opcodes are 0 to 4");
+      case rcNot: FUZZ_CHECK(Depth >= 1, "NOT has an operand"); break;
+      default: FUZZ_CHECK(false, "opcodes are those of TQelRefineCode");
     }
   }
   FUZZ_CHECK(Depth == (Program.Count() ? 1 : 0), "a program leaves one value");

@@ -18,6 +18,8 @@ namespace {
 constexpr std::size_t kMaxText = 256;
 constexpr int kMaxNear = 1;
 constexpr std::ptrdiff_t kMaxStars = 2;
+// An opcode cell outside TQelRefineCode: skipped when run.
+constexpr Integer kUnknownCode = 7;
 
 // Program bytes: '"' opens and closes a word (rcWord and its operand); & | ~ ! are
 // rcAnd, rcOr, rcNear and rcNot; '#' an unknown opcode; '@' an rcWord without its
@@ -31,20 +33,20 @@ bool ParseProgram(const std::string& Source, TSegment& Program) {
         const std::size_t End = Source.find('"', I + 1);
         if (End == std::string::npos) return false;
         if (std::count(Source.begin() + std::ptrdiff_t(I), Source.begin() + std::ptrdiff_t(End), '*') > kMaxStars) return false;
-        Program.AddCode(TCodeCell::Int(0));
+        Program.AddCode(TCodeCell::Int(rcWord));
         Program.AddCode(TCodeCell::Str(Source.substr(I + 1, End - I - 1)));
         I = End;
         break;
       }
-      case '&': Program.AddCode(TCodeCell::Int(1)); break;
-      case '|': Program.AddCode(TCodeCell::Int(2)); break;
+      case '&': Program.AddCode(TCodeCell::Int(rcAnd)); break;
+      case '|': Program.AddCode(TCodeCell::Int(rcOr)); break;
       case '~':
         if (++Nears > kMaxNear) return false;
-        Program.AddCode(TCodeCell::Int(3));
+        Program.AddCode(TCodeCell::Int(rcNear));
         break;
-      case '!': Program.AddCode(TCodeCell::Int(4)); break;
-      case '#': Program.AddCode(TCodeCell::Int(7)); break;
-      case '@': Program.AddCode(TCodeCell::Int(0)); break;
+      case '!': Program.AddCode(TCodeCell::Int(rcNot)); break;
+      case '#': Program.AddCode(TCodeCell::Int(kUnknownCode)); break;
+      case '@': Program.AddCode(TCodeCell::Int(rcWord)); break;
       case '$': Program.AddCode(TCodeCell::Str("1")); break;
       case '%': Program.AddCode(TCodeCell::Float(1)); break;
       case '^': Program.AddCode(TCodeCell()); break;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <iostream>
 #include <thread>
+#include <type_traits>
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 #include "cli_support.h"
@@ -21,12 +22,15 @@
 
 namespace {
 
-const char* const kDateOptions[6] = {"--created-after", "--created-before", "--accessed-after",
-                                     "--accessed-before", "--modified-after", "--modified-before"};
-const char* const kDateHelp[6] = {
+// By TQelHxCheckDate.
+const char* const kDateOptions[QelHxCheckDateCount] = {
+    "--created-after", "--created-before", "--accessed-after",
+    "--accessed-before", "--modified-after", "--modified-before"};
+const char* const kDateHelp[QelHxCheckDateCount] = {
     "Only entries created at or after D", "Only entries created at or before D",
     "Only entries last read at or after D", "Only entries last read at or before D",
     "Only entries last written at or after D", "Only entries last written at or before D"};
+static_assert(std::extent_v<decltype(TFindSettings::Dates)> == QelHxCheckDateCount);
 
 // Expr is find's -e or grep's EXPR, which with -f is the first PATH.
 void AddSearchOptions(CLI::App* Cmd, TFindSettings& S, CLI::Option* Expr, bool Grep) {
@@ -60,7 +64,7 @@ void AddSearchOptions(CLI::App* Cmd, TFindSettings& S, CLI::Option* Expr, bool G
   Cmd->add_option("--attr", S.Attr,
                   "Only entries with all of these attributes: a comma list of readonly, hidden, "
                   "system, archive");
-  for (int I = 0; I < 6; ++I) Cmd->add_option(kDateOptions[I], S.Dates[I], kDateHelp[I]);
+  for (int I = 0; I < QelHxCheckDateCount; ++I) Cmd->add_option(kDateOptions[I], S.Dates[I], kDateHelp[I]);
   Cmd->add_flag("--match-case", S.MatchCase, "Compare letters exactly (default: ignore case)");
   Cmd->add_flag("--whole-words", S.WholeWords, "Accept a word only between separators");
   Cmd->add_option("--near", S.Near, "Greatest distance in bytes (exclusive) between the words of a NEAR")
@@ -254,9 +258,10 @@ void Configure(TQelSearchFileGrep& Grep, const TFindSettings& S, TSegment& Progr
   if (!S.MaxSize.empty()) Grep.SetMaxSize(ParseSize("--max-size", S.MaxSize));
   if (!S.Attr.empty()) Grep.SetAttributes(ParseAttributes(S.Attr));
   TQelHxCheckDates Check = 0;
-  TQelHxDateTime* Dates[6] = {Grep.CreatedAfter(),  Grep.CreatedBefore(),  Grep.AccessedAfter(),
-                              Grep.AccessedBefore(), Grep.ModifiedAfter(), Grep.ModifiedBefore()};
-  for (int I = 0; I < 6; ++I) {
+  TQelHxDateTime* Dates[QelHxCheckDateCount] = {
+      Grep.CreatedAfter(),   Grep.CreatedBefore(),  Grep.AccessedAfter(),
+      Grep.AccessedBefore(), Grep.ModifiedAfter(), Grep.ModifiedBefore()};
+  for (int I = 0; I < QelHxCheckDateCount; ++I) {
     if (S.Dates[I].empty()) continue;
     Dates[I]->SetDateTime(ParseLocalDate(kDateOptions[I], S.Dates[I]));
     Check |= QelHxBit(TQelHxCheckDate(I));

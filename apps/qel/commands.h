@@ -44,7 +44,7 @@ struct TFindSettings : TExprSettings {
   bool Follow = false;           // descend through links to folders (-L)
   std::string MinSize, MaxSize;
   std::string Attr;
-  std::string Dates[6];          // created after/before, accessed ..., modified ...
+  std::string Dates[6];          // one per TQelHxCheckDate, in its order
   bool WholeWords = false;
   Integer Near = 50;
   bool Threaded = false;

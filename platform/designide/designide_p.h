@@ -6,7 +6,7 @@
 
 namespace designide_detail {
 using TModule = const void*;
-// The module registrations are recorded for now (null: the host's own).
+// The module that registrations made now belong to (null: the host's own).
 TModule CurrentModule();
 TModule SetCurrentModule(TModule Module);  // returns the previous one
 void DropModuleEditors(TModule Module);

@@ -1,6 +1,6 @@
 // Colour, font, graphic and picture editors and the inspector's default painting
 // (VCLEditors.h).
-// Tested by tests/platform/designide/editors_test.cpp and drawing_test.cpp.
+// Tested by tests/platform/designide/editors_test.cpp (the default drawing too).
 #include "designide/VCLEditors.h"
 
 #include <QtGui/QFont>

@@ -237,18 +237,18 @@ TFileTime ToFileTime(const struct statx_timestamp& T) {
   return R;
 }
 
-constexpr unsigned StatxWanted = STATX_BASIC_STATS | STATX_BTIME;
+constexpr unsigned kStatxWanted = STATX_BASIC_STATS | STATX_BTIME;
 
 // A link is described by its target while that resolves, else by the link itself.
 // The entry is looked up by its path, not in the open folder: an entry of a folder
 // that has been moved away meanwhile is gone. False with errno set when the entry
 // cannot be examined.
 bool StatEntry(int Dir, const AnsiString& Path, struct statx& Info, bool& IsLink) {
-  if (statx(Dir, Path.c_str(), AT_SYMLINK_NOFOLLOW, StatxWanted, &Info) != 0) return false;
+  if (statx(Dir, Path.c_str(), AT_SYMLINK_NOFOLLOW, kStatxWanted, &Info) != 0) return false;
   IsLink = S_ISLNK(Info.stx_mode);
   if (IsLink) {
     struct statx Target;
-    if (statx(Dir, Path.c_str(), 0, StatxWanted, &Target) == 0) Info = Target;
+    if (statx(Dir, Path.c_str(), 0, kStatxWanted, &Target) == 0) Info = Target;
   }
   return true;
 }

@@ -1,5 +1,5 @@
 // Module handles over the dynamic loader, and the store of per-module resources.
-// External interface: rtl/Modules.h. Tested by tests/platform/rtl/modules_test.cpp.
+// External interface: rtl/Modules.h. Tested by tests/platform/modules/modules_test.cpp.
 #include <dlfcn.h>
 #include <link.h>
 #include <unistd.h>

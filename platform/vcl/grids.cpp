@@ -1,5 +1,5 @@
 // Grid option types (Grids.h).
-// Tested by tests/platform/designide/typeinfo_test.cpp.
+// Tested by tests/platform/designide/vcl_types_test.cpp.
 #include "vcl/Grids.h"
 
 const TTypeInfo TypeInfoGridOption{tkEnumeration, "TGridOption",

@@ -19,6 +19,8 @@ using TOnQelRVEChange = TClosure<TObject*, const AnsiString&>;
 
 // Kinds of tree nodes, kept in their state index.
 enum TQelRVENodeKind : Integer { nkGroup = 0, nkWord = 1, nkOperator = 2 };
+// An operator node's tag (GetTag), which the operator menu's items carry as their Tag.
+enum TQelRVEOperatorTag : Integer { otOr = 0, otAnd = 1, otNear = 2 };
 
 class TQelRVEForm : public TForm {
 public:

@@ -17,7 +17,7 @@ constexpr std::uintptr_t kNotFlag = 0x8000;  // bit 15 of the data word
 std::uintptr_t DataOf(const TTreeNode* Node) { return reinterpret_cast<std::uintptr_t>(Node->Data()); }
 void SetDataOf(TTreeNode* Node, std::uintptr_t Value) { Node->SetData(reinterpret_cast<void*>(Value)); }
 
-AnsiString OperatorWord(Integer Tag) { return Tag == 0 ? "OR" : Tag == 2 ? "NEAR" : "AND"; }
+AnsiString OperatorWord(Integer Tag) { return Tag == otOr ? "OR" : Tag == otNear ? "NEAR" : "AND"; }
 AnsiString OperatorCaption(const AnsiString& Word) { return LoadResString(QelHx_OPERATOR_S) + " " + Word; }
 
 // The kind is fixed at creation; the image indexes start out equal to it.
@@ -62,9 +62,9 @@ void TQelRVEForm::SetTag(TTreeNode* Node, Integer Value) {
 }
 
 Integer TQelRVEForm::GetUITag() const {
-  if (ANDRadio->Checked()) return 1;
-  if (ORRadio->Checked()) return 0;
-  return 2;
+  if (ANDRadio->Checked()) return otAnd;
+  if (ORRadio->Checked()) return otOr;
+  return otNear;
 }
 
 // ---- Text to tree
@@ -108,7 +108,7 @@ void TQelRVEForm::BuildTree(const TSegment* Program) {
       TTreeNode* R = Pop();
       TTreeNode* L = Pop();
       if (R == nullptr || L == nullptr) continue;
-      Integer Tag = Code == rcAnd ? 1 : Code == rcOr ? 0 : 2;
+      const TQelRVEOperatorTag Tag = Code == rcAnd ? otAnd : Code == rcOr ? otOr : otNear;
       TTreeNode* Op = VETree->Items()->Add(nullptr, OperatorCaption(OperatorWord(Tag)));
       MakeKind(Op, nkOperator);
       SetDataOf(Op, std::uintptr_t(Tag));
@@ -150,7 +150,7 @@ AnsiString TQelRVEForm::NodeText(TTreeNode* Node, const AnsiString& OP) {
     case nkOperator: {
       Integer Tag = GetTag(Node);
       AnsiString Word = OperatorWord(Tag), R;
-      if (Tag == 2) {
+      if (Tag == otNear) {
         // NEAR joins two words: the first two captions as they stand.
         if (Node->Count() >= 2) R = Node->Item(0)->Text() + " NEAR " + Node->Item(1)->Text();
       } else {
@@ -185,7 +185,7 @@ bool TQelRVEForm::CheckSelected() const {
 
 bool TQelRVEForm::CheckForNearParam(TTreeNode* Node) const {
   TTreeNode* P = Node != nullptr ? Node->Parent() : nullptr;
-  return P != nullptr && QelHxNodeKind(P) == nkOperator && GetTag(P) == 2;
+  return P != nullptr && QelHxNodeKind(P) == nkOperator && GetTag(P) == otNear;
 }
 
 void TQelRVEForm::ChangedSS() {

@@ -15,15 +15,20 @@ struct TQelGrepRun;
 // Sets of these enumerations keep member n in bit n of one byte.
 enum TQelHxFileAttribute : Byte { fmReadOnly, fmArchive, fmAnyfile, fmSystem, fmHidden };
 using TQelHxFileAttributes = Byte;
+// Pairs of an "after" and a "before" bound on the creation, last access and last
+// write times; the date arrays of the search have one slot per member, in this order.
 enum TQelHxCheckDate : Byte {
   scdCreateAfter, scdCreateBefore, scdAccessedAfter, scdAccessedBefore, scdModifiedAfter,
   scdModifiedBefore,
 };
 using TQelHxCheckDates = Byte;
+constexpr int QelHxCheckDateCount = scdModifiedBefore + 1;
 enum TQelHxResult : Byte {
   srsDir, srsFilename, srsAttr, srsSize, srsCreateDate, srsLastAccessDate, srsLastModifiedDate,
 };
 using TQelHxResults = Byte;
+// Every member of TQelHxResults.
+constexpr TQelHxResults QelHxAllResults = (1u << (srsLastModifiedDate + 1)) - 1;
 
 template <class E>
 constexpr Byte QelHxBit(E Member) { return Byte(1u << unsigned(Member)); }
@@ -197,8 +202,8 @@ public:
 
   // The value of the date criterion when it is in CheckDates, else 0.
   TDateTime GetCheckDate(TQelHxCheckDate Which) const;
-  // The attribute selection as file-system bits: 63 with fmAnyfile, else the sum of
-  // 1 read-only, 2 hidden, 4 system, 32 archive.
+  // The attribute selection as file-system bits: faAnyFile with fmAnyfile, else the
+  // union of faReadOnly, faHidden, faSysFile and faArchive for the members chosen.
   Word getAttr() const;
 
   // Published properties, in form-file order.
@@ -206,14 +211,14 @@ public:
   void SetInternalFoundList(bool Value) { FInternalFoundList = Value; }
   TQelHxResults ResultValues() const { return FResultValues; }
   void SetResultValues(TQelHxResults Value) { FResultValues = Value; }
-  TQelHxDateTime* AccessedAfter() const { return FDates[2]; }
-  TQelHxDateTime* AccessedBefore() const { return FDates[3]; }
+  TQelHxDateTime* AccessedAfter() const { return FDates[scdAccessedAfter]; }
+  TQelHxDateTime* AccessedBefore() const { return FDates[scdAccessedBefore]; }
   TQelHxFileAttributes Attributes() const { return FAttributes; }
   void SetAttributes(TQelHxFileAttributes Value) { FAttributes = Value; }
   TQelHxCheckDates CheckDates() const { return FCheckDates; }
   void SetCheckDates(TQelHxCheckDates Value) { FCheckDates = Value; }
-  TQelHxDateTime* CreatedAfter() const { return FDates[0]; }
-  TQelHxDateTime* CreatedBefore() const { return FDates[1]; }
+  TQelHxDateTime* CreatedAfter() const { return FDates[scdCreateAfter]; }
+  TQelHxDateTime* CreatedBefore() const { return FDates[scdCreateBefore]; }
   const AnsiString& Dirs() const { return FDirs; }
   void SetDirs(const AnsiString& Value) { FDirs = Value; }
   const AnsiString& FileMasks() const { return FFileMasks; }
@@ -223,8 +228,8 @@ public:
   void SetMinSize(Int64 Value) { FMinSize = Value; }
   Int64 MaxSize() const { return FMaxSize; }       // 0: no upper limit
   void SetMaxSize(Int64 Value) { FMaxSize = Value; }
-  TQelHxDateTime* ModifiedAfter() const { return FDates[4]; }
-  TQelHxDateTime* ModifiedBefore() const { return FDates[5]; }
+  TQelHxDateTime* ModifiedAfter() const { return FDates[scdModifiedAfter]; }
+  TQelHxDateTime* ModifiedBefore() const { return FDates[scdModifiedBefore]; }
   bool ThreadedSearch() const { return FThreadedSearch; }
   void SetThreadedSearch(bool Value) { FThreadedSearch = Value; }
   TThreadPriority ThreadPriority() const { return FThreadPriority; }
@@ -301,14 +306,14 @@ public:
   void SetCandidateFilter(std::shared_ptr<const TQelCandidateFilter> Value) {
     FCandidateFilter = std::move(Value);
   }
-  // Copies Value into the date object of Index (0 created after ... 5 modified before).
+  // Copies Value into the date object of Index, a TQelHxCheckDate.
   void SetDateTime(Integer Index, const TQelHxDateTime* Value);
-  void SetAccessedAfter(const TQelHxDateTime* V) { SetDateTime(2, V); }
-  void SetAccessedBefore(const TQelHxDateTime* V) { SetDateTime(3, V); }
-  void SetCreatedAfter(const TQelHxDateTime* V) { SetDateTime(0, V); }
-  void SetCreatedBefore(const TQelHxDateTime* V) { SetDateTime(1, V); }
-  void SetModifiedAfter(const TQelHxDateTime* V) { SetDateTime(4, V); }
-  void SetModifiedBefore(const TQelHxDateTime* V) { SetDateTime(5, V); }
+  void SetAccessedAfter(const TQelHxDateTime* V) { SetDateTime(scdAccessedAfter, V); }
+  void SetAccessedBefore(const TQelHxDateTime* V) { SetDateTime(scdAccessedBefore, V); }
+  void SetCreatedAfter(const TQelHxDateTime* V) { SetDateTime(scdCreateAfter, V); }
+  void SetCreatedBefore(const TQelHxDateTime* V) { SetDateTime(scdCreateBefore, V); }
+  void SetModifiedAfter(const TQelHxDateTime* V) { SetDateTime(scdModifiedAfter, V); }
+  void SetModifiedBefore(const TQelHxDateTime* V) { SetDateTime(scdModifiedBefore, V); }
 
   TNotifyEvent OnFinished;               // the walk ended without Cancel
   TNotifyEvent OnCancel;                 // the walk ended by Cancel
@@ -338,7 +343,7 @@ private:
   Int64 FMinSize = 0;
   Int64 FMaxSize = 0;
   TQelHxFileAttributes FAttributes = QelHxBit(fmAnyfile);
-  TQelHxDateTime* FDates[6] = {};        // owned; order of SetDateTime's index
+  TQelHxDateTime* FDates[QelHxCheckDateCount] = {};  // owned; indexed by TQelHxCheckDate
   TStringList* FFoundList = nullptr;     // owned
   bool FInternalFoundList = true;
   bool FCancelled = false;

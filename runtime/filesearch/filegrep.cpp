@@ -79,7 +79,7 @@ bool TQelSearchFileGrep::ShowBuilderDialog(TCustomForm* Parent, Integer Left, In
 }
 
 void TQelSearchFileGrep::SetDateTime(Integer Index, const TQelHxDateTime* Value) {
-  if (Index < 0 || Index > 5 || Value == nullptr) return;
+  if (Index < 0 || Index >= QelHxCheckDateCount || Value == nullptr) return;
   FDates[Index]->SetDateTime(Value->DateTime());
 }
 
@@ -94,12 +94,12 @@ TDateTime TQelSearchFileGrep::GetCheckDate(TQelHxCheckDate Which) const {
 }
 
 Word TQelSearchFileGrep::getAttr() const {
-  if (QelHxInSet(FAttributes, fmAnyfile)) return 63;
+  if (QelHxInSet(FAttributes, fmAnyfile)) return faAnyFile;
   Word Attr = 0;
-  if (QelHxInSet(FAttributes, fmReadOnly)) Attr += 1;
-  if (QelHxInSet(FAttributes, fmHidden)) Attr += 2;
-  if (QelHxInSet(FAttributes, fmSystem)) Attr += 4;
-  if (QelHxInSet(FAttributes, fmArchive)) Attr += 32;
+  if (QelHxInSet(FAttributes, fmReadOnly)) Attr |= faReadOnly;
+  if (QelHxInSet(FAttributes, fmHidden)) Attr |= faHidden;
+  if (QelHxInSet(FAttributes, fmSystem)) Attr |= faSysFile;
+  if (QelHxInSet(FAttributes, fmArchive)) Attr |= faArchive;
   return Attr;
 }
 

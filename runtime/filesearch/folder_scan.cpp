@@ -11,16 +11,16 @@
 
 namespace {
 
-constexpr unsigned StatusWanted = STATX_BASIC_STATS | STATX_BTIME;
+constexpr unsigned kStatusWanted = STATX_BASIC_STATS | STATX_BTIME;
 
 // A link is described by its target while that resolves, else by the link itself.
 // False with errno set when the entry cannot be examined.
 bool StatusOf(const TPathAt& Folder, const AnsiString& Name, struct statx& Info, bool& IsLink) {
-  if (!StatusAt(Folder, Name, false, StatusWanted, Info)) return false;
+  if (!StatusAt(Folder, Name, false, kStatusWanted, Info)) return false;
   IsLink = S_ISLNK(Info.stx_mode);
   if (IsLink) {
     struct statx Target;
-    if (StatusAt(Folder, Name, true, StatusWanted, Target)) Info = Target;
+    if (StatusAt(Folder, Name, true, kStatusWanted, Target)) Info = Target;
   }
   return true;
 }
@@ -36,9 +36,9 @@ TQelEntryStatus QelEntryStatus(const TWin32FindData& Data) {
   S.Known = true;
   S.Size = Data.nFileSize;
   S.Attr = Integer(Data.dwFileAttributes);
-  S.Times[0] = Data.ftCreationTime;
-  S.Times[1] = Data.ftLastAccessTime;
-  S.Times[2] = Data.ftLastWriteTime;
+  S.Times[etCreation] = Data.ftCreationTime;
+  S.Times[etLastAccess] = Data.ftLastAccessTime;
+  S.Times[etLastWrite] = Data.ftLastWriteTime;
   S.Kind = Data.nKind;
   return S;
 }
@@ -94,7 +94,7 @@ bool TQelFolderListing::Identity(TQelDirId& Id) const {
 
 void TQelScanRules::Prepare() {
   HasDates = std::any_of(std::begin(Dates), std::end(Dates), [](TDateTime D) { return D > 0; });
-  for (int I = 0; I < 6; ++I) {
+  for (int I = 0; I < QelHxCheckDateCount; ++I) {
     BoundValid[I] = false;
     if (Dates[I] <= 0) continue;
     TSystemTime System;
@@ -136,7 +136,7 @@ bool TQelScanRules::Selects(std::size_t M, const AnsiString& Name) const {
 // The listing's entry type answers "folder, regular file or something else" without
 // a status query; a link or an unknown type does not.
 bool TQelScanRules::NeedStatus(unsigned char Type) const {
-  if (MinSize > 0 || MaxSize != 0 || Attr != 63 || HasDates) return true;
+  if (MinSize > 0 || MaxSize != 0 || Attr != faAnyFile || HasDates) return true;
   if (!HasTemplate) return RecordStatus;
   return Type == ftLink || Type == ftUnknown;
 }
@@ -173,7 +173,7 @@ TQelEntryOutcome TQelScanRules::Examine(TQelFolderListing& Listing, std::size_t 
   }
   if (S.Known) {
     if (S.Size < MinSize || (MaxSize != 0 && S.Size > MaxSize)) return Out;
-    if (Attr != 63) {
+    if (Attr != faAnyFile) {
       for (Integer Bit : {faArchive, faReadOnly, faSysFile, faHidden})
         if ((Attr & Bit) != 0 && (S.Attr & Bit) == 0) return Out;
     }
@@ -191,16 +191,17 @@ TQelEntryOutcome TQelScanRules::Examine(TQelFolderListing& Listing, std::size_t 
   return Out;
 }
 
-// Even dates are "after" bounds, odd ones "before"; pairs are created, accessed,
-// modified. Both bounds are inclusive, in local time.
-bool TQelScanRules::DatesAccept(const TFileTime (&Utc)[3]) const {
-  TFileTime Local[3];
-  for (int I = 0; I < 3; ++I) FileTimeToLocalFileTime(Utc[I], Local[I]);
-  for (int I = 0; I < 6; ++I) {
+// Each criterion bounds one of the entry's times from below ("after") or above
+// ("before"). Both bounds are inclusive, in local time.
+bool TQelScanRules::DatesAccept(const TFileTime (&Utc)[QelEntryTimeCount]) const {
+  TFileTime Local[QelEntryTimeCount];
+  for (int I = 0; I < QelEntryTimeCount; ++I) FileTimeToLocalFileTime(Utc[I], Local[I]);
+  for (int I = 0; I < QelHxCheckDateCount; ++I) {
     if (Dates[I] <= 0) continue;
     if (!BoundValid[I]) return false;
-    const Integer Order = CompareFileTime(Local[I / 2], Bounds[I]);
-    if (I % 2 == 0 ? Order < 0 : Order > 0) return false;
+    const TQelHxCheckDate Date = TQelHxCheckDate(I);
+    const Integer Order = CompareFileTime(Local[QelBoundedTime(Date)], Bounds[I]);
+    if (QelIsAfterBound(Date) ? Order < 0 : Order > 0) return false;
   }
   return true;
 }

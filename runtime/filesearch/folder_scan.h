@@ -8,18 +8,26 @@
 #include <memory>
 #include <utility>
 #include <vector>
+#include "filesearch/Qelsearchfilegrep.h"
 #include "rtl/SysUtils.h"
 
 using TQelDirId = std::pair<std::uint64_t, std::uint64_t>;  // device (major << 32 | minor), inode
 
 inline TQelDirId QelDirId(const TFileIdentity& Id) { return {Id.Device, Id.Inode}; }
 
+// The slots of TQelEntryStatus::Times.
+enum TQelEntryTime : int { etCreation, etLastAccess, etLastWrite };
+constexpr int QelEntryTimeCount = etLastWrite + 1;
+// The time stamp a date criterion bounds, and whether it bounds it from below ("after").
+constexpr TQelEntryTime QelBoundedTime(TQelHxCheckDate Date) { return TQelEntryTime(Date / 2); }
+constexpr bool QelIsAfterBound(TQelHxCheckDate Date) { return Date % 2 == 0; }
+
 // An entry's status as far as the walk and the record use it.
 struct TQelEntryStatus {
   bool Known = false;         // false: only what the folder listing shows
   Int64 Size = 0;             // of a regular file; 0 for anything else
   Integer Attr = 0;           // fa* bits
-  TFileTime Times[3];         // creation, last access, last write (UTC)
+  TFileTime Times[QelEntryTimeCount];  // by TQelEntryTime (UTC)
   TFileKind Kind = fkRegular;
 };
 
@@ -95,8 +103,9 @@ struct TQelSubFolder {
 // The tests of one run, fixed when it starts.
 struct TQelScanRules {
   Int64 MinSize = 0, MaxSize = 0;
-  TDateTime Dates[6] = {};    // created after, before, accessed after, ... (0: off)
-  Word Attr = 63;
+  TDateTime Dates[QelHxCheckDateCount] = {};  // by TQelHxCheckDate (0: off)
+  Word Attr = faAnyFile;      // of faArchive, faReadOnly, faSysFile, faHidden: those an
+                              // entry must have; faAnyFile: no attribute test
   bool HasTemplate = false;   // the contents are tested
   bool RecordStatus = false;  // the record of a hit shows attributes, size or dates
   bool FollowLinks = true;
@@ -132,13 +141,13 @@ struct TQelScanRules {
                  const TPathAt* ByPath = nullptr) const;
 
 private:
-  bool DatesAccept(const TFileTime (&Utc)[3]) const;
+  bool DatesAccept(const TFileTime (&Utc)[QelEntryTimeCount]) const;
   bool NeedStatus(unsigned char Type) const;
   bool MaskMatches(const AnsiString& Mask, const AnsiString& Folded, const AnsiString& Name) const;
   std::vector<AnsiString> FoldedMasks, FoldedExcludes;  // upper-cased, with IgnoreCase
   bool HasDates = false;
-  TFileTime Bounds[6];        // Dates as local file times
-  bool BoundValid[6] = {};
+  TFileTime Bounds[QelHxCheckDateCount];  // Dates as local file times
+  bool BoundValid[QelHxCheckDateCount] = {};
 };
 
 bool QelIsDotEntry(const AnsiString& Name);

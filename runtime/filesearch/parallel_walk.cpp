@@ -14,18 +14,18 @@ namespace {
 
 // Entries the workers may read ahead of the owner; a folder already started is read to
 // its end. Bounds the memory of a walk far ahead of its events.
-constexpr std::size_t AheadLimit = 2048;
+constexpr std::size_t kAheadLimit = 2048;
 // Workers held back by the limit are woken once the owner has consumed this far below
 // it, many folders at once, not one folder per wake-up.
-constexpr std::size_t AheadResume = AheadLimit * 3 / 4;
+constexpr std::size_t kAheadResume = kAheadLimit * 3 / 4;
 // Candidates of one folder tested by one job: fewer hand-overs, still spread out.
-constexpr std::size_t BatchFiles = 32;
+constexpr std::size_t kBatchFiles = 32;
 // Folders that batches waiting to run may keep open, so that their files are opened
 // relative to them; beyond it a batch opens its files by their paths. Far below the
 // usual limit of a process's descriptors.
-constexpr std::size_t HeldFolderLimit = 128;
+constexpr std::size_t kHeldFolderLimit = 128;
 // How long the owner spins on an answer before it sleeps on it.
-constexpr int SpinMicroseconds = 50;
+constexpr int kSpinMicroseconds = 50;
 
 inline void SpinPause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -137,7 +137,7 @@ std::shared_ptr<TQelParallelWalk::TJob> TQelParallelWalk::Take() {
   auto* From = &FContents;
   const bool FolderFirst =
       !FFolders.empty() && (FContents.empty() || TKeyLess()(*FFolders.begin(), *FContents.begin()));
-  if (FolderFirst && FAhead < AheadLimit) From = &FFolders;
+  if (FolderFirst && FAhead < kAheadLimit) From = &FFolders;
   else if (FolderFirst) FHeldBack = true;
   if (From->empty()) return nullptr;
   std::shared_ptr<TJob> Job = *From->begin();
@@ -271,7 +271,7 @@ void TQelParallelWalk::ScanFolder(TFolderJob& Job, std::vector<std::shared_ptr<T
         Batch->Key.push_back(Batches++);
         Batch->Dir = Job.Folder.Path;
         Batch->Names = Listing.SharedNames();
-        if (!NamedFile && FHeldFolders.fetch_add(1, std::memory_order_relaxed) < HeldFolderLimit) {
+        if (!NamedFile && FHeldFolders.fetch_add(1, std::memory_order_relaxed) < kHeldFolderLimit) {
           Batch->Folder = Listing.Here();
           Batch->HoldsFolder = true;
         } else {
@@ -282,7 +282,7 @@ void TQelParallelWalk::ScanFolder(TFolderJob& Job, std::vector<std::shared_ptr<T
       Batch->Files.push_back({std::uint32_t(I), FRules.RecordStatus && !Entry.Outcome.Status.Known, {}});
       Entry.Batch = Batch;
       Entry.Slot = std::uint32_t(Batch->Files.size() - 1);
-      if (Batch->Files.size() >= BatchFiles) Seal();
+      if (Batch->Files.size() >= kBatchFiles) Seal();
     }
     Job.Entries.push_back(std::move(Entry));
   };
@@ -320,7 +320,7 @@ void TQelParallelWalk::OwnerWait(std::unique_lock<std::mutex>& Guard, const TJob
   // Most answers come within microseconds of being asked for: a short spin outside the
   // lock spares the owner a sleep and the worker a wake-up for each of them.
   Guard.unlock();
-  const auto SpinEnd = std::chrono::steady_clock::now() + std::chrono::microseconds(SpinMicroseconds);
+  const auto SpinEnd = std::chrono::steady_clock::now() + std::chrono::microseconds(kSpinMicroseconds);
   for (unsigned I = 1;; ++I) {
     if (Ready()) break;
     SpinPause();
@@ -377,7 +377,7 @@ void TQelParallelWalk::Consumed(TFolderJob& Job) {
   {
     std::lock_guard<std::mutex> Guard(FLock);
     FAhead -= std::min(FAhead, Job.Entries.size());
-    Freed = FHeldBack && FAhead < AheadResume && !FFolders.empty();
+    Freed = FHeldBack && FAhead < kAheadResume && !FFolders.empty();
     if (Freed) FHeldBack = false;
   }
   Job.Entries.clear();

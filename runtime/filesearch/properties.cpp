@@ -1,6 +1,6 @@
 // Published properties of the file search component and its date values, in
 // form-file order, and their registration with the class registry.
-// Tested by tests/runtime/filesearch/streaming_test.cpp.
+// Tested by tests/runtime/filesearch/filegrep_test.cpp.
 #include "filesearch/Qelsearchfilegrep.h"
 #include "rtl/TypInfo.h"
 

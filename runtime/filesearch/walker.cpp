@@ -56,7 +56,7 @@ AnsiString EntryMessage(const AnsiString& Path, int Error) {
 }
 
 // How long the walk waits for a worker before it pumps the host's events.
-constexpr int AnswerWaitMs = 20;
+constexpr int kAnswerWaitMs = 20;
 
 using TFolder = TQelWalkFolder;
 using TFolderJob = TQelParallelWalk::TFolderJob;
@@ -304,7 +304,7 @@ bool TQelSearchFileGrep::TWalker::Meet(const TFolder& Folder, const AnsiString& 
     // The workers' answer stands while the program it was found with is still the
     // current one; an event that changed the template or an option makes it stale.
     if (Ahead != nullptr && Ahead->Batch && Pool->Program() == Program) {
-      while (!Pool->Await(*Ahead->Batch, Ahead->Slot, Searcher, AnswerWaitMs)) {
+      while (!Pool->Await(*Ahead->Batch, Ahead->Slot, Searcher, kAnswerWaitMs)) {
         Application->ProcessMessages();
         if (!Alive() || G->CancelRequested()) return false;
       }
@@ -397,7 +397,7 @@ void TQelSearchFileGrep::TWalker::WalkJob(const std::shared_ptr<TFolderJob>& Job
 // Waits for a job of the workers, pumping the host's events so that the interface and
 // Cancel stay live; false when the walk must end meanwhile.
 bool TQelSearchFileGrep::TWalker::Await(TQelParallelWalk::TJob& Job) {
-  while (!Pool->Await(Job, Searcher, AnswerWaitMs)) {
+  while (!Pool->Await(Job, Searcher, kAnswerWaitMs)) {
     Application->ProcessMessages();
     if (!Alive() || G->CancelRequested()) return false;
   }
@@ -431,9 +431,10 @@ void TQelSearchFileGrep::TWalker::Report(TCandidate& Entry) {
   if (QelHxInSet(Want, srsDir)) Record.Dir = Path;
   if (QelHxInSet(Want, srsFilename)) Record.FileName = Entry.Name;
   if (QelHxInSet(Want, srsSize)) Record.Size = Entry.Status.Size;
-  const TQelHxResult Dated[3] = {srsCreateDate, srsLastAccessDate, srsLastModifiedDate};
-  TDateTime* Field[3] = {&Record.CreateDate, &Record.LastAccessDate, &Record.LastModifiedDate};
-  for (int I = 0; I < 3; ++I) {
+  // By TQelEntryTime.
+  const TQelHxResult Dated[QelEntryTimeCount] = {srsCreateDate, srsLastAccessDate, srsLastModifiedDate};
+  TDateTime* Field[QelEntryTimeCount] = {&Record.CreateDate, &Record.LastAccessDate, &Record.LastModifiedDate};
+  for (int I = 0; I < QelEntryTimeCount; ++I) {
     if (!QelHxInSet(Want, Dated[I])) continue;
     TFileTime Local;
     FileTimeToLocalFileTime(Entry.Status.Times[I], Local);
@@ -514,9 +515,12 @@ void TQelSearchFileGrep::GrepFiles(const AnsiString& Dirs, const AnsiString& Fil
   Walker.NamedFiles = FNamedFiles;
   Rules.MinSize = MinSize;
   Rules.MaxSize = MaxSize;
-  const TDateTime Dates[6] = {CreatedAfter, CreatedBefore, AccessedAfter,
-                              AccessedBefore, ModifiedAfter, ModifiedBefore};
-  std::copy(std::begin(Dates), std::end(Dates), Rules.Dates);
+  Rules.Dates[scdCreateAfter] = CreatedAfter;
+  Rules.Dates[scdCreateBefore] = CreatedBefore;
+  Rules.Dates[scdAccessedAfter] = AccessedAfter;
+  Rules.Dates[scdAccessedBefore] = AccessedBefore;
+  Rules.Dates[scdModifiedAfter] = ModifiedAfter;
+  Rules.Dates[scdModifiedBefore] = ModifiedBefore;
   Rules.Attr = Attr;
   Rules.Masks = SplitList(FileMasks);
   Rules.HasTemplate = !Template.empty();

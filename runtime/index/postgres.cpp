@@ -1,7 +1,7 @@
 // The shared index in PostgreSQL: the files' rows with their contents as bytea (the
 // database is the archive), a pg_trgm GIN index over a searchable text form, the
 // candidate query with bound parameters, and each candidate tested against the
-// contents the database holds. Tested by tests/runtime/index/postgres_test.cpp.
+// contents the database holds. Tested by tests/runtime/index/index_test.cpp.
 #include <dlfcn.h>
 #include <libpq-fe.h>
 

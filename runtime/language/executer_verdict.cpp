@@ -19,7 +19,7 @@ struct TNode {
 };
 
 // Deeper trees are run in full: the evaluation recurses once per level.
-constexpr Integer MaxDepth = 2000;
+constexpr Integer kMaxDepth = 2000;
 
 // Builds the tree the way a run moves the stack: the nodes, and the index of the one
 // the run would end with on top (-1: an empty stack). Cells that are not integers
@@ -134,7 +134,7 @@ private:
 std::optional<bool> TQelRefineExecuter::RunVerdict() {
   std::vector<TNode> Nodes;
   const Integer Top = BuildTree(*FProgram, Nodes);
-  if (Top >= 0 && Nodes[std::size_t(Top)].Depth > MaxDepth) return std::nullopt;
+  if (Top >= 0 && Nodes[std::size_t(Top)].Depth > kMaxDepth) return std::nullopt;
   std::vector<Integer> Result = TVerdict(*this, Nodes).Eval(Top, false);
   FResult = Result.empty() ? TCodeCell() : TCodeCell::Array(std::move(Result));
   return FResult.IsArray();

@@ -16,7 +16,7 @@ const TResStringRec WildcardStrings[] = {{MSG_MAX_PROCESS_CONST, "Dead lock"}};
 const TResStringRegistrar WildcardStringsReg(HInstance, WildcardStrings);
 
 const AnsiString Boundary(1, '\1');
-constexpr std::size_t MaxFailures = std::size_t(1) << 20;  // bounds the memory per candidate
+constexpr std::size_t kMaxFailures = std::size_t(1) << 20;  // bounds the memory per candidate
 
 // Positions below 2^40 and token indices below 2^22 fill disjoint bits.
 std::uint64_t FailureKey(std::size_t Index, Int64 Pos, bool Search, bool Cross) {
@@ -226,7 +226,7 @@ Int64 TQelWildcardProcessor::Match(TByteWindow& W, const TQelWCTemplateTokens& T
       break;
   }
   if (Result >= 0) EndPos = SubEnd;
-  else if (FFailures && FFailures->size() < MaxFailures) FFailures->emplace(Key, Pos);
+  else if (FFailures && FFailures->size() < kMaxFailures) FFailures->emplace(Key, Pos);
   return Result;
 }
 
@@ -242,7 +242,7 @@ Int64 TQelWildcardProcessor::MatchAhead(TByteWindow& W, const TQelWCTemplateToke
     Pos = After;
     if (FFailures)
       for (Int64 From : Retried)
-        if (FFailures->size() < MaxFailures)
+        if (FFailures->size() < kMaxFailures)
           FFailures->emplace(FailureKey(Index, From, true, CrossSeparators), After);
     return Int64(-1);
   };

@@ -7,7 +7,7 @@
 #include <cassert>
 
 namespace {
-constexpr char LineEnd = '\n';
+constexpr char kLineEnd = '\n';
 
 bool RangeInside(Integer First, Integer Last, std::size_t TableSize) {
   return First > Last || (First >= 1 && std::size_t(Last) <= TableSize);
@@ -77,7 +77,7 @@ bool TYLex::yywrap() {
 // ---- Routines of the driver
 
 void TYLex::yynew() {
-  if (FLastChar != 0) FLineStart = FLastChar == LineEnd ? 1 : 0;
+  if (FLastChar != 0) FLineStart = FLastChar == kLineEnd ? 1 : 0;
   FState = FStartState + FLineStart;
   FText = std::move(FPendingText);
   FPendingText.clear();

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 namespace {
-constexpr char LineEnd = '\n';
+constexpr char kLineEnd = '\n';
 }
 
 // ---- TYVCLStream
@@ -27,7 +27,7 @@ char TYVCLStream::get_char() {
     ++FReadsPastEnd;
     return 0;
   }
-  if (c == LineEnd) {
+  if (c == kLineEnd) {
     ++Fyylineno;
     Fyycolno = 0;
   } else {
@@ -42,7 +42,7 @@ void TYVCLStream::unget_char(char c) {
     return;
   }
   FInputStream->Seek(-1, soCurrent);
-  if (c == LineEnd) --Fyylineno;
+  if (c == kLineEnd) --Fyylineno;
   --Fyycolno;
 }
 
@@ -55,7 +55,7 @@ void TYVCLStream::yyclear() {
 
 void TYVCLStream::message(const AnsiString& Msg) {
   FOutputStream->WriteBuffer(Msg.data(), Int64(Msg.size()));
-  put_char(LineEnd);
+  put_char(kLineEnd);
 }
 
 void TYVCLStream::LoadFromStrings(TStrings* List) {
@@ -63,10 +63,10 @@ void TYVCLStream::LoadFromStrings(TStrings* List) {
   FReadsPastEnd = 0;
   for (Integer i = 0; i < List->Count(); ++i) {
     AnsiString Entry = List->Get(i);
-    Entry += LineEnd;
+    Entry += kLineEnd;
     FInputStream->WriteBuffer(Entry.data(), Int64(Entry.size()));
   }
-  static constexpr char Tail[] = {LineEnd, 0, 0};
+  static constexpr char Tail[] = {kLineEnd, 0, 0};
   FInputStream->WriteBuffer(Tail, sizeof Tail);
   FInputStream->SetPosition(0);
 }
@@ -87,7 +87,7 @@ TYConStream::~TYConStream() { std::fflush(FOutput); }
 void TYConStream::fatal(const AnsiString& Msg) {
   std::fputs("Fatal error: ", FOutput);
   std::fwrite(Msg.data(), 1, Msg.size(), FOutput);
-  std::fputc(LineEnd, FOutput);
+  std::fputc(kLineEnd, FOutput);
   std::fflush(FOutput);
   std::exit(1);
 }
@@ -100,15 +100,15 @@ void TYConStream::ReadLine() {
   int c = std::getc(FInput);
   if (c == EOF) return;
   AnsiString Piece;
-  while (c != EOF && c != LineEnd && Piece.size() < std::size_t(BufferSize - 1)) {
+  while (c != EOF && c != kLineEnd && Piece.size() < std::size_t(BufferSize - 1)) {
     Piece += char(c);
     c = std::getc(FInput);
   }
-  bool Complete = c == EOF || c == LineEnd;
+  bool Complete = c == EOF || c == kLineEnd;
   if (!Complete) std::ungetc(c, FInput);
 
   Integer Pos = 0;
-  if (Complete) FBuffer[std::size_t(++Pos)] = LineEnd;
+  if (Complete) FBuffer[std::size_t(++Pos)] = kLineEnd;
   for (auto It = Piece.rbegin(); It != Piece.rend(); ++It) FBuffer[std::size_t(++Pos)] = *It;
   FBufferPosition = Pos;
 
@@ -143,12 +143,12 @@ void TYConStream::unget_char(char c) {
 void TYConStream::put_char(char c) {
   if (c == 0) return;
   std::fputc(c, FOutput);
-  if (c != LineEnd) std::fflush(FOutput);
+  if (c != kLineEnd) std::fflush(FOutput);
 }
 
 void TYConStream::yyclear() { FBufferPosition = 0; }
 
 void TYConStream::message(const AnsiString& Msg) {
   std::fwrite(Msg.data(), 1, Msg.size(), FOutput);
-  std::fputc(LineEnd, FOutput);
+  std::fputc(kLineEnd, FOutput);
 }

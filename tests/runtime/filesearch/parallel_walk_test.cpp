@@ -27,7 +27,7 @@ struct TCase {
   bool Recurse = true;
 };
 
-const TQelHxResults Everything = 0x7F;
+const TQelHxResults Everything = QelHxAllResults;
 
 const TCase Cases[] = {
     {"contents", "fox", "*", 0, 0},
