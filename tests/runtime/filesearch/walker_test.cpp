@@ -16,30 +16,16 @@
 #include <vector>
 #include "filesearch/Qelsearchfilegrep.h"
 #include "rtl/Application.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A temporary folder, removed with everything in it.
-class TTree {
+// A scratch folder whose entries' times a test can set.
+class TTree : public TScratchDir {
 public:
-  TTree() {
-    std::string Pattern = (fs::temp_directory_path() / "qelhx-walk-XXXXXX").string();
-    FRoot = mkdtemp(Pattern.data());
-  }
-  ~TTree() {
-    std::error_code Ignored;
-    fs::permissions(FRoot, fs::perms::owner_all, fs::perm_options::add, Ignored);
-    fs::remove_all(FRoot, Ignored);
-  }
-  std::string Path(const std::string& Rel = "") const { return Rel.empty() ? FRoot : FRoot + "/" + Rel; }
-  std::string Dir(const std::string& Rel = "") const { return Path(Rel) + "/"; }
-  void File(const std::string& Rel, const std::string& Content) const {
-    fs::create_directories(fs::path(Path(Rel)).parent_path());
-    std::ofstream(Path(Rel), std::ios::binary) << Content;
-  }
-  void MkDir(const std::string& Rel) const { fs::create_directories(Path(Rel)); }
+  TTree() : TScratchDir("qelhx-walk") {}
   // Sets the last write (and access) time to a local calendar time.
   void Touch(const std::string& Rel, int Y, int Mo, int D, int H, int Mi, int S) const {
     std::tm Local{};
@@ -48,8 +34,6 @@ public:
     const timespec Times[2] = {{std::mktime(&Local), 0}, {std::mktime(&Local), 0}};
     utimensat(AT_FDCWD, Path(Rel).c_str(), Times, 0);
   }
-private:
-  std::string FRoot;
 };
 
 // Runs a search and collects the hits as paths relative to the tree.
