@@ -1,4 +1,4 @@
-// Test support for the file search's stress, cancellation and lifetime tests: a
+// Test support for the file search's stress, cancellation and re-entry tests: a
 // temporary tree that can hold locked entries, an event recorder, the pump of a
 // threaded search, and a run of a piece of test code as an unprivileged user.
 #pragma once

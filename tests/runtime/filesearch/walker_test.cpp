@@ -1,6 +1,6 @@
 // The file search run on a temporary tree: masks, recursion, sizes, attributes, dates,
-// event order, cancelling, threaded mode, link cycles, unreadable files, and the
-// component destroyed from its own event.
+// event order, threaded mode, link cycles and unreadable files. Cancelling from OnFound
+// and destruction from its own events, in every mode: reentry_test.cpp.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -217,25 +217,6 @@ TEST_F(WalkerTest, EventsInWalkOrder) {
   EXPECT_EQ(Run.Log, Expected);
 }
 
-TEST_F(WalkerTest, CancelFromOnFoundStopsAtOnceAndTheNextRunIsClean) {
-  for (const char* Name : {"a.txt", "b.txt", "c.txt", "sub/d.txt"}) Tree.File(Name, "x");
-  Grep.SetFileMasks("*.txt");
-  TRun Run;
-  Run.Attach(Grep, Tree);
-  Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord R) {
-    Run.Hits.push_back(R->FileName);
-    Grep.Cancel();
-    Grep.Execute();  // restarting from inside the search is ignored
-  });
-  Grep.Execute();
-  EXPECT_EQ(Run.Hits.size(), 1u);
-  ASSERT_GE(Run.Log.size(), 2u);
-  EXPECT_EQ(Run.Log[Run.Log.size() - 2], "cancel");
-  EXPECT_EQ(Run.Log.back(), "end");
-  EXPECT_FALSE(Grep.Cancelled());
-  EXPECT_EQ(Search().size(), 4u);
-}
-
 TEST_F(WalkerTest, ThreadedModeFindsWhatTheDirectModeFinds) {
   Tree.File("one.txt", "the fox");
   Tree.File("two.txt", "a hound");
@@ -257,30 +238,6 @@ TEST_F(WalkerTest, ThreadedModeFindsWhatTheDirectModeFinds) {
   EXPECT_EQ(Run.Ends, 1);
   EXPECT_EQ(Grep.SearchThread(), nullptr);
   EXPECT_EQ(Grep.FoundList()->Count(), 2) << "found paths come through the worker";
-}
-
-TEST_F(WalkerTest, ThreadedCancelFromOnFound) {
-  for (const char* Name : {"a.txt", "b.txt", "sub/c.txt"}) Tree.File(Name, "x");
-  Grep.SetFileMasks("*.txt");
-  Grep.SetThreadedSearch(true);
-  TRun Run;
-  Run.Attach(Grep, Tree);
-  Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord R) {
-    Run.Hits.push_back(R->FileName);
-    Grep.Cancel();
-  });
-  Grep.Execute();
-  PumpUntil([&] { return Run.Ends > 0; });
-  EXPECT_EQ(Run.Hits.size(), 1u);
-  EXPECT_EQ(Run.Log[Run.Log.size() - 2], "cancel");
-  EXPECT_FALSE(Grep.Cancelled());
-  EXPECT_EQ(Grep.SearchThread(), nullptr);
-  Detach();
-  Run = TRun();
-  Run.Attach(Grep, Tree);
-  Grep.Execute();
-  PumpUntil([&] { return Run.Ends > 0; });
-  EXPECT_EQ(Run.Hits.size(), 3u) << "the next run starts clean";
 }
 
 TEST_F(WalkerTest, LinkCycleWalksEachDirectoryOnce) {
@@ -411,38 +368,6 @@ TEST_F(WalkerTest, ThreadedErrorReturnsTheComponentToIdle) {
   Grep.Execute();  // works again: no thread recorded
   PumpUntil([&] { return Run.Ends > 0; });
   EXPECT_EQ(Run.Ends, 1);
-}
-
-TEST(WalkerLifetimeTest, DestroyedFromItsOwnEvents) {
-  TTree Tree;
-  for (const char* Name : {"a.txt", "b.txt", "sub/c.txt"}) Tree.File(Name, "fox");
-  struct Row { const char* Name; bool Threaded; int Event; };  // 0 OnFound, 1 OnFileChange, 2 OnDirChange, 3 OnFinished
-  const Row Rows[] = {{"OnFound", false, 0}, {"OnFileChange", false, 1}, {"OnDirChange", false, 2},
-                      {"OnFinished", false, 3}, {"threaded OnFound", true, 0}};
-  for (const Row& R : Rows) {
-    SCOPED_TRACE(R.Name);
-    auto* Grep = new TQelSearchFileGrep(nullptr);
-    Grep->SetDirs(Tree.Path());
-    Grep->SetFileMasks("*.txt");
-    Grep->SetSearchString("fox");
-    Grep->SetThreadedSearch(R.Threaded);
-    bool Gone = false;
-    int Calls = 0;
-    auto Kill = [&](TObject*) {
-      ++Calls;
-      if (!Gone) { Gone = true; delete Grep; }
-    };
-    switch (R.Event) {
-      case 0: Grep->OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject* S, PQelHxFileRecord) { Kill(S); }); break;
-      case 1: Grep->OnFileChange = TQelHxOnFileChangeEvent(nullptr, [&](TObject* S, const AnsiString&) { Kill(S); }); break;
-      case 2: Grep->OnDirChange = TQelHxOnFileChangeEvent(nullptr, [&](TObject* S, const AnsiString&) { Kill(S); }); break;
-      case 3: Grep->OnFinished = TNotifyEvent(nullptr, [&](TObject* S) { Kill(S); }); break;
-    }
-    Grep->Execute();
-    if (R.Threaded) PumpUntil([&] { return Gone; });
-    EXPECT_TRUE(Gone);
-    EXPECT_EQ(Calls, 1) << "no event after destruction";
-  }
 }
 
 }  // namespace
