@@ -1,6 +1,6 @@
 // qel builder: opens the visual search builder on a refine component, prints the
 // values taken over on OK, or saves a picture of the dialog (--screenshot).
-// Tested by tests/runtime/builder/qel_builder_test.cpp.
+// Tested by tests/apps/qel/qel_builder_test.cpp.
 #include <iostream>
 #include <memory>
 #include <CLI/CLI.hpp>

@@ -2,7 +2,7 @@
 // which qel loads only when one of them runs, so that the search commands start
 // without mapping any GUI library. qel registers their names for its help and hands
 // the arguments to the module's entry QelGuiMain.
-// Tested by tests/apps/qel/gui_module_test.cpp and tests/runtime/builder/qel_builder_test.cpp.
+// Tested by tests/apps/qel/gui_module_test.cpp and tests/apps/qel/qel_builder_test.cpp.
 #include <dlfcn.h>
 #include <CLI/CLI.hpp>
 #include "cli_support.h"

@@ -1,7 +1,7 @@
 // The entry of the GUI module libqel_gui.so: qel loads it to run one of the GUI
 // commands and passes {"qel", COMMAND, arguments...}. It parses and runs the command
 // as qel parses the others: the same help, one line on standard error and exit 2 for
-// bad input. Tested through qel by tests/runtime/builder/qel_builder_test.cpp.
+// bad input. Tested through qel by tests/apps/qel/qel_builder_test.cpp.
 #include <iostream>
 #include <CLI/CLI.hpp>
 #include "cli_support.h"

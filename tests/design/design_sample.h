@@ -3,7 +3,7 @@
 #pragma once
 #include <memory>
 #include <string>
-#include "platform/rtl/temp_dir.h"
+#include "support/scratch_dir.h"
 #include "rtl/Classes.h"
 #include "vcl/Graphics.h"
 
@@ -48,7 +48,7 @@ public:
   std::string Folder() const { return FDir.Path(); }
   std::string FileName() const;
 private:
-  TempDir FDir;
+  TScratchDir FDir;
   bool FHad = false;
   std::string FOld;
 };

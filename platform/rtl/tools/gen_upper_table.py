@@ -2,7 +2,8 @@
 """Writes uppercase_table.inc: the single-character upper-case mappings of Unicode
 (the ones whose upper case is one character), sorted by the lower-case character.
 
-Usage: gen_upper_table.py OUTPUT [--check]   (--check: fail if OUTPUT would change)
+Usage: gen_upper_table.py OUTPUT [--check]   (--check: fail if OUTPUT would change;
+exit status 77, a skip to CTest, when this interpreter's Unicode version differs)
 """
 import sys
 import unicodedata
@@ -25,6 +26,10 @@ def render():
     return "".join(out)
 
 
+# The exit status CTest reads as a skip (SKIP_RETURN_CODE in tests/CMakeLists.txt).
+SKIPPED = 77
+
+
 def main():
     path = sys.argv[1]
     text = render()
@@ -35,7 +40,7 @@ def main():
         # when the versions agree.
         if old.splitlines()[0] != text.splitlines()[0]:
             print("skipped: table made from another Unicode version")
-            return 0
+            return SKIPPED
         if old != text:
             print("uppercase_table.inc is out of date; regenerate it")
             return 1

@@ -11,35 +11,23 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include "support/qel_runner.h"
 
 namespace {
 
-struct TRun {
-  int Code = -1;
-  std::string Out, Err;
-};
+using TRun = TQelResult;
 
-std::string Slurp(const std::string& Path) {
-  std::ifstream In(Path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-}
-
-// Runs a shell command line; standard output and error are kept apart.
-TRun Shell(const std::string& Line) {
-  const std::string Base = ::testing::TempDir() + "qel_gui_module_" + std::to_string(::getpid());
-  const std::string Cmd = Line + " >" + Base + ".out 2>" + Base + ".err </dev/null";
-  const int Status = std::system(Cmd.c_str());
-  TRun R;
-  R.Code = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-  R.Out = Slurp(Base + ".out");
-  R.Err = Slurp(Base + ".err");
-  return R;
+// qel with Args, Env set (or removed) as TQelRun takes it.
+TRun Qel(const std::vector<std::string>& Args, const std::vector<std::string>& Env = {}) {
+  TQelRun How;
+  How.Env = Env;
+  return RunQel(QEL_BINARY, Args, How);
 }
 
 const std::string kQel = QEL_BINARY;
 
 TEST(QelGuiModuleTest, TheExecutableNeedsNoGuiLibrary) {
-  const TRun R = Shell("readelf -d " + kQel);
+  const TRun R = RunQel("readelf", {"-d", kQel});
   ASSERT_EQ(R.Code, 0) << R.Err;
   ASSERT_NE(R.Out.find("libqelhx_core.so.2"), std::string::npos) << R.Out;
   for (const char* Gui : {"libQt6", "libqelhx_vcl", "libqelhx20_b6", "libqel_gui"})
@@ -48,15 +36,15 @@ TEST(QelGuiModuleTest, TheExecutableNeedsNoGuiLibrary) {
 
 TEST(QelGuiModuleTest, SearchCommandsLoadNoGuiLibrary) {
   const std::string Samples = QEL_SAMPLES;
-  const std::vector<std::string> Commands = {
-      "compile fox",
-      "match fox --text 'a fox'",
-      "find " + Samples + " -e fox",
-      "grep fox " + Samples,
+  const std::vector<std::vector<std::string>> Commands = {
+      {"compile", "fox"},
+      {"match", "fox", "--text", "a fox"},
+      {"find", Samples, "-e", "fox"},
+      {"grep", "fox", Samples},
   };
-  for (const std::string& C : Commands) {
-    SCOPED_TRACE(C);
-    const TRun R = Shell("LD_DEBUG=libs " + kQel + " " + C);
+  for (const std::vector<std::string>& C : Commands) {
+    SCOPED_TRACE(C.front());
+    const TRun R = Qel(C, {"LD_DEBUG=libs"});
     EXPECT_EQ(R.Code, 0) << R.Err;
     // The loader's report proves it watched: the core is among what it loaded.
     EXPECT_NE(R.Err.find("libqelhx_core.so.2"), std::string::npos);
@@ -69,8 +57,8 @@ TEST(QelGuiModuleTest, SearchCommandsLoadNoGuiLibrary) {
 TEST(QelGuiModuleTest, GuiCommandsLoadTheirModuleOnDemand) {
   const std::string Shot = ::testing::TempDir() + "qel_gui_module_" + std::to_string(::getpid()) + ".png";
   std::remove(Shot.c_str());
-  const TRun R = Shell("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen LD_DEBUG=libs " + kQel +
-                     " builder --template 'a AND b' --screenshot " + Shot);
+  const TRun R = Qel({"builder", "--template", "a AND b", "--screenshot", Shot},
+                     {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=offscreen", "LD_DEBUG=libs"});
   EXPECT_EQ(R.Code, 1) << R.Err;  // the screenshot run ends with Cancel
   EXPECT_NE(R.Err.find("libqel_gui.so"), std::string::npos);
   EXPECT_NE(R.Err.find("libQt6Widgets"), std::string::npos);
@@ -80,27 +68,27 @@ TEST(QelGuiModuleTest, GuiCommandsLoadTheirModuleOnDemand) {
   EXPECT_EQ(std::string(Magic + 1, 3), "PNG");
 
   // Help is listed without the module, and the module gives the command's own.
-  const TRun Top = Shell("LD_DEBUG=libs " + kQel + " --help");
+  const TRun Top = Qel({"--help"}, {"LD_DEBUG=libs"});
   EXPECT_NE(Top.Out.find("builder"), std::string::npos);
   EXPECT_EQ(Top.Err.find("libqel_gui"), std::string::npos);
-  const TRun Help = Shell(kQel + " builder --help");
+  const TRun Help = Qel({"builder", "--help"});
   EXPECT_EQ(Help.Code, 0);
   EXPECT_NE(Help.Out.find("--screenshot"), std::string::npos);
-  const TRun Bad = Shell(kQel + " builder --no-such-option");
+  const TRun Bad = Qel({"builder", "--no-such-option"});
   EXPECT_EQ(Bad.Code, 2);
   EXPECT_EQ(Bad.Out, "");
   EXPECT_EQ(Bad.Err, "qel: unknown option '--no-such-option' for qel builder (see qel builder --help)\n");
-  const TRun HelpTopic = Shell(kQel + " help builder");  // the module answers for its commands
+  const TRun HelpTopic = Qel({"help", "builder"});  // the module answers for its commands
   EXPECT_EQ(HelpTopic.Code, 0);
   EXPECT_EQ(HelpTopic.Out, Help.Out);
 }
 #else
 TEST(QelGuiModuleTest, WithoutTheGuiGuiCommandsSaySo) {
-  const TRun R = Shell(kQel + " builder --template a");
+  const TRun R = Qel({"builder", "--template", "a"});
   EXPECT_EQ(R.Code, 2);
   EXPECT_EQ(R.Out, "");
   EXPECT_NE(R.Err.find("built without the GUI"), std::string::npos) << R.Err;
-  EXPECT_EQ(Shell(kQel + " --help").Out.find("builder"), std::string::npos);
+  EXPECT_EQ(Qel({"--help"}).Out.find("builder"), std::string::npos);
 }
 #endif
 

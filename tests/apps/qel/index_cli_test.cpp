@@ -14,63 +14,25 @@
 #include <string>
 #include <vector>
 
+#include "support/qel_runner.h"
+#include "support/scratch_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TResult {
-  int Code = -1;
-  std::string Out, Err;
-};
-
-std::string Slurp(const std::string& Path) {
-  std::ifstream In(Path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-}
+using TResult = TQelResult;
 
 class QelIndexTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string Pattern = (fs::temp_directory_path() / "qelhx-indexcli-XXXXXX").string();
-    Dir = mkdtemp(Pattern.data());
-    Db = Dir + "/idx.sqlite";
-  }
-  void TearDown() override {
-    std::error_code Ignored;
-    fs::remove_all(Dir, Ignored);
-  }
   // Runs qel in Dir with Args; the default index location is inside Dir too.
   TResult Qel(const std::vector<std::string>& Args) {
-    const std::string Out = Dir + "/.out", Err = Dir + "/.err";
-    const pid_t Child = fork();
-    if (Child == 0) {
-      const int O = open(Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-      const int E = open(Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-      const int I = open("/dev/null", O_RDONLY);
-      if (O < 0 || E < 0 || I < 0 || chdir(Dir.c_str()) != 0) _exit(99);
-      dup2(I, 0);
-      dup2(O, 1);
-      dup2(E, 2);
-      setenv("XDG_DATA_HOME", (Dir + "/.data").c_str(), 1);
-      std::vector<char*> Argv;
-      Argv.push_back(const_cast<char*>(QEL_BINARY));
-      for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
-      Argv.push_back(nullptr);
-      execv(QEL_BINARY, Argv.data());
-      _exit(98);
-    }
-    int Status = 0;
-    waitpid(Child, &Status, 0);
-    TResult R;
-    R.Code = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-    R.Out = Slurp(Out);
-    R.Err = Slurp(Err);
-    return R;
+    TQelRun How;
+    How.Dir = Dir;
+    How.Env = {"XDG_DATA_HOME=" + Dir + "/.data"};
+    return RunQel(QEL_BINARY, Args, How);
   }
-  void Write(const std::string& Rel, const std::string& Content) {
-    fs::create_directories(fs::path(Dir + "/" + Rel).parent_path());
-    std::ofstream(Dir + "/" + Rel, std::ios::binary) << Content;
-  }
+  void Write(const std::string& Rel, const std::string& Content) { Scratch.File(Rel, Content); }
   // An error as the user sees it: exit 2, one line naming it, nothing else.
   void ExpectRefused(const TResult& R, const std::string& Part) {
     EXPECT_EQ(R.Code, 2) << R.Err;
@@ -86,7 +48,8 @@ protected:
     Write("tree/bin.dat", std::string("fox\0binary", 10));
     Write("tree/empty.txt", "");
   }
-  std::string Dir, Db;
+  TScratchDir Scratch{"qelhx-indexcli"};
+  const std::string Dir = Scratch.Path(), Db = Dir + "/idx.sqlite";
 };
 
 const std::vector<std::vector<std::string>> kGreps = {
@@ -194,7 +157,7 @@ TEST_F(QelIndexTest, BadIndexesAndGoneTreesAreRefused) {
   Write("notes.txt", "not an index, just notes that must survive");
   ExpectRefused(Qel({"grep", "--index", "notes.txt", "fox", "tree"}), "not a qel index");
   ExpectRefused(Qel({"index", "build", "tree", "--db", "notes.txt"}), "not replaced");
-  EXPECT_EQ(Slurp(Dir + "/notes.txt"), "not an index, just notes that must survive");
+  EXPECT_EQ(QelSlurp(Dir + "/notes.txt"), "not an index, just notes that must survive");
   ExpectRefused(Qel({"grep", "--index", "missing.sqlite", "fox"}), "no index");
   ExpectRefused(Qel({"grep", "--no-refresh", "fox", "tree"}), "needs --index");
   ExpectRefused(Qel({"index", "status", "--db", "missing.sqlite"}), "no index");

@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "support/qel_runner.h"
+#include "support/scratch_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TResult {
-  int Code = -1;
-  std::string Out, Err;
-};
+using TResult = TQelResult;
 
 std::string ShellQuote(const std::string& S) {
   std::string Q = "'";
@@ -30,16 +30,9 @@ std::string ShellQuote(const std::string& S) {
   return Q + "'";
 }
 
-std::string Slurp(const std::string& Path) {
-  std::ifstream In(Path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-}
-
 class QelInputsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string Pattern = (fs::temp_directory_path() / "qelhx-inputs-XXXXXX").string();
-    Dir = mkdtemp(Pattern.data());
     Write("cafe.txt", "un caf\xc3\xa9 noir\n");
     Write("notes/a.txt", "a fox\n");
     Write("notes/.hidden.txt", "fox\n");
@@ -50,29 +43,18 @@ protected:
     Write("bin.dat", std::string("fox\0\1\2\n", 7));
     Write("expr.txt", "fox AND NOT cat\n");
     Write("empty.txt", "");
-    fs::create_directories(Dir + "/in");
   }
-  void TearDown() override { fs::remove_all(Dir); }
-
-  void Write(const std::string& Rel, const std::string& Content) {
-    fs::create_directories(fs::path(Dir + "/" + Rel).parent_path());
-    std::ofstream(Dir + "/" + Rel, std::ios::binary) << Content;
-  }
+  void Write(const std::string& Rel, const std::string& Content) { Scratch.File(Rel, Content); }
   // Runs qel in the scratch folder with Input on standard input.
-  TResult Qel(const std::vector<std::string>& Args, const std::string& Input = "") {
-    std::ofstream(Dir + "/in/stdin", std::ios::binary) << Input;
-    std::string Cmd = "cd " + ShellQuote(Dir) + " && " + ShellQuote(QEL_BINARY);
-    for (const std::string& A : Args) Cmd += " " + ShellQuote(A);
-    Cmd += " <in/stdin >in/out 2>in/err";
-    TResult R;
-    const int Status = std::system(Cmd.c_str());
-    R.Code = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-    R.Out = Slurp(Dir + "/in/out");
-    R.Err = Slurp(Dir + "/in/err");
-    return R;
+  TResult Qel(const std::vector<std::string>& Args, const std::string& Input = "") const {
+    TQelRun How;
+    How.Dir = Dir;
+    How.Input = Input;
+    return RunQel(QEL_BINARY, Args, How);
   }
 
-  std::string Dir;
+  TScratchDir Scratch{"qelhx-inputs"};
+  const std::string Dir = Scratch.Path();
 };
 
 struct TRow {
@@ -135,12 +117,13 @@ TEST_F(QelInputsTest, FilesStandardInputAndExpressionFiles) {
 // input is, and named by its path; one met in a folder is not read (it could wait
 // forever).
 TEST_F(QelInputsTest, NamedPipesGivenAreRead) {
-  const std::string Cmd = "cd " + ShellQuote(Dir) + " && bash -c " +
-                          ShellQuote(ShellQuote(QEL_BINARY) +
-                                     " grep -c fox <(printf 'fox\\nfox\\n') notes/a.txt | sed 's|^/dev/fd/[0-9]*|PIPE|'") +
-                          " >in/out 2>in/err";
-  ASSERT_EQ(std::system(Cmd.c_str()), 0) << Slurp(Dir + "/in/err");
-  EXPECT_EQ(Slurp(Dir + "/in/out"), "PIPE:2\nnotes/a.txt:1\n");
+  TQelRun InDir;
+  InDir.Dir = Dir;
+  const TResult Piped = RunQel("bash", {"-c", ShellQuote(QEL_BINARY) +
+                                  " grep -c fox <(printf 'fox\\nfox\\n') notes/a.txt | sed 's|^/dev/fd/[0-9]*|PIPE|'"},
+                               InDir);
+  ASSERT_EQ(Piped.Code, 0) << Piped.Err;
+  EXPECT_EQ(Piped.Out, "PIPE:2\nnotes/a.txt:1\n");
   ASSERT_EQ(mkfifo((Dir + "/notes/fifo").c_str(), 0644), 0);
   const TResult R = Qel({"grep", "fox", "notes", "-m", "f*"});
   EXPECT_EQ(R.Code, 1) << R.Err;

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "support/qel_runner.h"
+#include "support/scratch_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -18,8 +21,6 @@ namespace fs = std::filesystem;
 class QelJobsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string Pattern = (fs::temp_directory_path() / "qelhx-jobs-XXXXXX").string();
-    Dir = mkdtemp(Pattern.data());
     // Nested folders of small files and a few large ones, the words in some of them.
     std::mt19937 Rng(17);
     const char* const Words[] = {"fox", "hound", "cat", "Fox", "field", "hounds"};
@@ -34,21 +35,18 @@ protected:
       std::ofstream(File, std::ios::binary) << Text;
     }
   }
-  void TearDown() override { fs::remove_all(Dir); }
 
   // Runs qel with Args in the scratch folder; standard output, or the exit code on
   // failure.
-  std::pair<int, std::string> Qel(const std::vector<std::string>& Args) {
-    std::string Cmd = "cd '" + Dir + "' && '" QEL_BINARY "'";
-    for (const std::string& A : Args) Cmd += " '" + A + "'";
-    Cmd += " >out 2>err";
-    const int Status = std::system(Cmd.c_str());
-    std::ifstream In(Dir + "/out", std::ios::binary);
-    return {WIFEXITED(Status) ? WEXITSTATUS(Status) : -1,
-            std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>())};
+  std::pair<int, std::string> Qel(const std::vector<std::string>& Args) const {
+    TQelRun How;
+    How.Dir = Dir;
+    const TQelResult R = RunQel(QEL_BINARY, Args, How);
+    return {R.Code, R.Out};
   }
 
-  std::string Dir;
+  TScratchDir Scratch{"qelhx-jobs"};
+  const std::string Dir = Scratch.Path();
 };
 
 TEST_F(QelJobsTest, SameOutputInSameOrderForAnyJobs) {

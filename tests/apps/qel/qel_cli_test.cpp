@@ -21,66 +21,25 @@
 #include <thread>
 #include <vector>
 #include <nlohmann/json.hpp>
-#include "platform/rtl/temp_dir.h"
+#include "support/qel_runner.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct TResult {
-  int Code = -1;
-  std::string Out, Err;
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> L;
-    std::istringstream In(Out);
-    for (std::string Line; std::getline(In, Line);) L.push_back(Line);
-    return L;
-  }
-};
-
-std::string ShellQuote(const std::string& S) {
-  std::string Q = "'";
-  for (char C : S) Q += C == '\'' ? std::string("'\\''") : std::string(1, C);
-  return Q + "'";
-}
-
-std::string Slurp(const std::string& Path) {
-  std::ifstream In(Path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-}
-
-// Where and how a run takes place: its working folder, extra environment variables
-// ("TZ=..."), and where standard output goes (a file of the scratch folder by default).
-struct TRunIn {
-  std::string Cwd;
-  std::string Env;
-  std::string Stdout;
-};
+using TResult = TQelResult;
 
 class QelCliTest : public ::testing::Test {
 protected:
   // Runs qel with Args, Input on standard input; standard error is not a terminal,
   // so no progress line appears unless asked for.
-  TResult Qel(const std::vector<std::string>& Args, const std::string& Input = "", const TRunIn& In = {}) {
-    Write("stdin", Input);
-    fs::remove(Dir + "/out");
-    std::string Cmd = In.Cwd.empty() ? "" : "cd " + ShellQuote(In.Cwd) + " && ";
-    Cmd += "env " + In.Env + " " + ShellQuote(QEL_BINARY);
-    for (const std::string& A : Args) Cmd += " " + ShellQuote(A);
-    Cmd += " <" + ShellQuote(Dir + "/stdin") + " >" + ShellQuote(In.Stdout.empty() ? Dir + "/out" : In.Stdout) +
-           " 2>" + ShellQuote(Dir + "/err");
-    TResult R;
-    const int Status = std::system(Cmd.c_str());
-    R.Code = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-    R.Out = Slurp(Dir + "/out");
-    R.Err = Slurp(Dir + "/err");
-    return R;
+  TResult Qel(const std::vector<std::string>& Args, const std::string& Input = "", TQelRun How = {}) {
+    How.Input = Input;
+    return RunQel(QEL_BINARY, Args, How);
   }
-  void Write(const std::string& Rel, const std::string& Content) {
-    fs::create_directories(fs::path(Dir + "/" + Rel).parent_path());
-    std::ofstream(Dir + "/" + Rel, std::ios::binary) << Content;
-  }
+  void Write(const std::string& Rel, const std::string& Content) { Scratch.File(Rel, Content); }
   // A bad-input run: exit 2, nothing on standard output, one line naming the problem.
   void ExpectBadInput(const TResult& R, const std::string& Mentions) {
     EXPECT_EQ(R.Code, 2);
@@ -88,7 +47,7 @@ protected:
     EXPECT_EQ(std::count(R.Err.begin(), R.Err.end(), '\n'), 1) << R.Err;
     EXPECT_NE(R.Err.find(Mentions), std::string::npos) << R.Err;
   }
-  TempDir Scratch;
+  TScratchDir Scratch;
   const std::string Dir = Scratch.Path();
 };
 
@@ -491,7 +450,9 @@ TEST_F(QelCliTest, FindJsonDatesAreLocalIsoWithOffset) {
     SCOPED_TRACE(Rw.Name);
     const timespec Times[2] = {{Rw.Accessed, 0}, {Rw.Modified, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, (Dir + "/d/f.txt").c_str(), Times, 0), 0);
-    TResult R = Qel({"find", Dir + "/d", "-m", "f.txt", "--json"}, "", {"", std::string("TZ=") + Rw.Zone, ""});
+    TQelRun InZone;
+    InZone.Env = {std::string("TZ=") + Rw.Zone};
+    TResult R = Qel({"find", Dir + "/d", "-m", "f.txt", "--json"}, "", InZone);
     ASSERT_EQ(R.Code, 0) << R.Err;
     const json J = json::parse(R.Out);
     EXPECT_EQ(J["accessed"], Rw.AccessedText);
@@ -607,8 +568,9 @@ TEST_F(QelCliTest, TheManPageExampleFindsItsFiles) {
   Write("docs/foxes.txt", "foxes only");
   Write("docs/fox.log", "the fox, logged");
   Write("notes/fox.md", "a fox");
-  TResult R = Qel({"grep", "--whole-words", "-m", "*.txt", "-m", "*.md", "fox - cat", "docs", "notes"}, "",
-                  {Dir, "", ""});
+  TQelRun InDir;
+  InDir.Dir = Dir;
+  TResult R = Qel({"grep", "--whole-words", "-m", "*.txt", "-m", "*.md", "fox - cat", "docs", "notes"}, "", InDir);
   EXPECT_EQ(R.Code, 0) << R.Err;
   EXPECT_EQ(Sorted(R.Lines()), (std::vector<std::string>{"docs/fox.txt", "notes/fox.md"}));
 }
@@ -774,7 +736,9 @@ TEST_F(QelCliTest, FailedWritesAreReported) {
     std::string Line;
     for (const std::string& Arg : Args) Line += " " + Arg;
     SCOPED_TRACE(Line);
-    TResult R = Qel(Args, "a fox", {"", "", "/dev/full"});
+    TQelRun ToAFullDevice;
+    ToAFullDevice.Stdout = "/dev/full";
+    TResult R = Qel(Args, "a fox", ToAFullDevice);
     EXPECT_EQ(R.Code, 2);
     EXPECT_EQ(R.Err, "qel: cannot write to standard output: No space left on device\n");
   }

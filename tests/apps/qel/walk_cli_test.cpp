@@ -16,89 +16,37 @@
 #include <string>
 #include <vector>
 
+#include "support/qel_runner.h"
+#include "support/scratch_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TResult {
-  int Code = -1;
-  std::string Out, Err;
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> L;
-    std::istringstream In(Out);
-    for (std::string Line; std::getline(In, Line);) L.push_back(Line);
-    std::sort(L.begin(), L.end());  // the listing order is the file system's
-    return L;
-  }
-  int ErrLines() const { return int(std::count(Err.begin(), Err.end(), '\n')); }
-};
-
-std::string Slurp(const std::string& Path) {
-  std::ifstream In(Path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-}
+using TResult = TQelResult;
 
 class QelWalkTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string Pattern = (fs::temp_directory_path() / "qelhx-walkcli-XXXXXX").string();
-    Dir = mkdtemp(Pattern.data());
-    chmod(Dir.c_str(), 0755);  // an unprivileged run must reach it
-  }
-  void TearDown() override {
-    std::error_code Ignored;
-    for (const std::string& P : Locked) chmod(P.c_str(), 0755);
-    fs::remove_all(Dir, Ignored);
-  }
-
   // Runs qel with Args, standard input empty; as user 65534 when Unprivileged and this
   // process is the superuser (for whom permissions stop no read). Code 77: the
   // privileges could not be dropped.
   TResult Qel(const std::vector<std::string>& Args, bool Unprivileged = false) {
-    const std::string Out = Dir + "/.out", Err = Dir + "/.err";
-    const pid_t Child = fork();
-    if (Child == 0) {
-      const int O = open(Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-      const int E = open(Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-      const int I = open("/dev/null", O_RDONLY);
-      if (O < 0 || E < 0 || I < 0) _exit(99);
-      dup2(I, 0);
-      dup2(O, 1);
-      dup2(E, 2);
-      if (Unprivileged && geteuid() == 0 &&
-          (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-           setresuid(65534, 65534, 65534) != 0))
-        _exit(77);
-      std::vector<char*> Argv;
-      Argv.push_back(const_cast<char*>(QEL_BINARY));
-      for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
-      Argv.push_back(nullptr);
-      execv(QEL_BINARY, Argv.data());
-      _exit(98);
-    }
-    int Status = 0;
-    waitpid(Child, &Status, 0);
-    TResult R;
-    R.Code = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-    R.Out = Slurp(Out);
-    R.Err = Slurp(Err);
-    return R;
+    TQelRun How;
+    How.Unprivileged = Unprivileged;
+    return RunQel(QEL_BINARY, Args, How);
   }
-  std::string P(const std::string& Rel) const { return Dir + "/" + Rel; }
+  std::string P(const std::string& Rel) const { return Scratch.Path(Rel); }
+  // Files 0644 in folders 0755, so that an unprivileged run reaches them.
   void Write(const std::string& Rel, const std::string& Content) {
-    fs::create_directories(fs::path(P(Rel)).parent_path());
-    std::ofstream(P(Rel), std::ios::binary) << Content;
+    Scratch.File(Rel, Content);
     chmod(P(Rel).c_str(), 0644);
     for (fs::path Up = fs::path(P(Rel)).parent_path(); Up.string().size() > Dir.size(); Up = Up.parent_path())
       chmod(Up.c_str(), 0755);
   }
-  void Lock(const std::string& Rel) {
-    chmod(P(Rel).c_str(), 0);
-    Locked.push_back(P(Rel));
-  }
+  void Lock(const std::string& Rel) { Scratch.Lock(Rel); }
 
-  std::string Dir;
-  std::vector<std::string> Locked;
+  TScratchDir Scratch{"qelhx-walkcli"};
+  const std::string Dir = Scratch.Path();
 };
 
 using Lines = std::vector<std::string>;
@@ -115,7 +63,7 @@ TEST_F(QelWalkTest, MissingDirectoryAmongSeveral) {
     else Args.push_back("--mask=*.txt");
     const TResult R = Qel(Args);
     EXPECT_EQ(R.Code, 2);
-    EXPECT_EQ(R.Lines(), (Lines{P("a/one.txt"), P("b/two.txt")}));
+    EXPECT_EQ(R.SortedLines(), (Lines{P("a/one.txt"), P("b/two.txt")}));
     EXPECT_EQ(R.ErrLines(), 1) << R.Err;
     EXPECT_NE(R.Err.find("missing"), std::string::npos) << R.Err;
     EXPECT_NE(R.Err.find("No such file or directory"), std::string::npos) << R.Err;
@@ -138,7 +86,7 @@ TEST_F(QelWalkTest, UnreadableFileMeansExitTwoWhateverWasFound) {
   fs::create_symlink(P("u/nowhere"), P("u/bad.txt"));
   const TResult R = Qel({"grep", "fox", P("u")});
   EXPECT_EQ(R.Code, 2);
-  EXPECT_EQ(R.Lines(), Lines{P("u/good.txt")});
+  EXPECT_EQ(R.SortedLines(), Lines{P("u/good.txt")});
   EXPECT_NE(R.Err.find("bad.txt"), std::string::npos) << R.Err;
   fs::remove(P("u/bad.txt"));
   EXPECT_EQ(Qel({"grep", "fox", P("u")}).Code, 0);
@@ -168,7 +116,7 @@ TEST_F(QelWalkTest, LinksToDirectoriesAreEnteredOnlyWithFollow) {
     SCOPED_TRACE(Trace);
     const TResult Run = Qel(R.Args);
     EXPECT_EQ(Run.Code, 0) << Run.Err;
-    EXPECT_EQ(Run.Lines(), R.Want);
+    EXPECT_EQ(Run.SortedLines(), R.Want);
   }
 }
 
@@ -180,7 +128,7 @@ TEST_F(QelWalkTest, UnreadableDirectoriesAreReported) {
   TResult R = Qel({"grep", "fox", P("u")}, true);
   if (R.Code == 77) GTEST_SKIP() << "cannot become user 65534";
   EXPECT_EQ(R.Code, 2);
-  EXPECT_EQ(R.Lines(), Lines{P("u/good.txt")});
+  EXPECT_EQ(R.SortedLines(), Lines{P("u/good.txt")});
   EXPECT_EQ(R.ErrLines(), 1) << R.Err;
   EXPECT_NE(R.Err.find("locked"), std::string::npos) << R.Err;
   EXPECT_NE(R.Err.find("Permission denied"), std::string::npos) << R.Err;
@@ -197,9 +145,9 @@ TEST_F(QelWalkTest, NamedPipesAreNoContentHits) {
   ASSERT_EQ(mkfifo(P("p/pipe.txt").c_str(), 0644), 0);
   TResult R = Qel({"grep", "NOT fox", P("p")});
   EXPECT_EQ(R.Code, 0) << R.Err;
-  EXPECT_EQ(R.Lines(), Lines{P("p/plain.txt")});
+  EXPECT_EQ(R.SortedLines(), Lines{P("p/plain.txt")});
   R = Qel({"find", P("p"), "-m", "*.txt"});
-  EXPECT_EQ(R.Lines(), (Lines{P("p/pipe.txt"), P("p/plain.txt")}));
+  EXPECT_EQ(R.SortedLines(), (Lines{P("p/pipe.txt"), P("p/plain.txt")}));
 }
 
 // In UTF-8 a "?" of a mask is one letter, whatever its length in bytes.
@@ -208,9 +156,9 @@ TEST_F(QelWalkTest, QuestionMarkMatchesOneUtf8Letter) {
   Write("m/ab.txt", "x");
   TResult R = Qel({"find", P("m"), "--code-page", "utf8", "-m", "?.txt"});
   EXPECT_EQ(R.Code, 0) << R.Err;
-  EXPECT_EQ(R.Lines(), Lines{P("m/\xC3\xBC.txt")});
+  EXPECT_EQ(R.SortedLines(), Lines{P("m/\xC3\xBC.txt")});
   R = Qel({"find", P("m"), "--code-page", "1252", "-m", "??.txt"});
-  EXPECT_EQ(R.Lines(), (Lines{P("m/ab.txt"), P("m/\xC3\xBC.txt")}));
+  EXPECT_EQ(R.SortedLines(), (Lines{P("m/ab.txt"), P("m/\xC3\xBC.txt")}));
 }
 
 }  // namespace

@@ -91,14 +91,17 @@ TEST(CodePageTest, UpperCaseBufferAndCasePairs) {
 }
 
 TEST(CodePageTest, AnsiUpperCaseFollowsTheCurrentCodePage) {
-  const TAnsiCodePage Saved = GetAnsiCodePage();
-  SetAnsiCodePage(cpWindows1252);
-  EXPECT_EQ(GetAnsiCodePage(), cpWindows1252);
-  EXPECT_EQ(AnsiUpperCase("\xE9"), "\xC9");
-  SetAnsiCodePage(cpUtf8);
-  EXPECT_EQ(AnsiUpperCase("\xE9"), "\xE9");  // an invalid byte in UTF-8
-  EXPECT_EQ(AnsiUpperCase("\xC3\xA9"), "\xC3\x89");
-  SetAnsiCodePage(Saved);
+  const TAnsiCodePage Before = GetAnsiCodePage();
+  {
+    const CodePageScope Latin1(cpWindows1252);
+    EXPECT_EQ(GetAnsiCodePage(), cpWindows1252);
+    EXPECT_EQ(AnsiUpperCase("\xE9"), "\xC9");
+    const CodePageScope Utf8(cpUtf8);
+    EXPECT_EQ(GetAnsiCodePage(), cpUtf8);
+    EXPECT_EQ(AnsiUpperCase("\xE9"), "\xE9");  // an invalid byte in UTF-8
+    EXPECT_EQ(AnsiUpperCase("\xC3\xA9"), "\xC3\x89");
+  }
+  EXPECT_EQ(GetAnsiCodePage(), Before);
 }
 
 TEST(CodePageTest, AnsiToUtf8GivesValidUtf8InBothCodePages) {

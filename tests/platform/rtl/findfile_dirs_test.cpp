@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 #include "rtl/SysUtils.h"
-#include "platform/rtl/temp_dir.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -28,11 +28,11 @@ std::vector<std::string> List(First&& Open, const std::string& Path, Integer Att
 }
 
 TEST(FindFirstDirectory, ListsTheFoldersThatFindFirstListsAndNothingElse) {
-  TempDir Dir;
+  TScratchDir Dir;
   fs::create_directories(Dir / "sub/inner");
   fs::create_directories(Dir / ".hidden");
-  Dir.Write("file.txt", "12345");
-  Dir.Write(".dotfile", "x");
+  Dir.File("file.txt", "12345");
+  Dir.File(".dotfile", "x");
   fs::create_directory_symlink(Dir / "sub", Dir / "link-to-sub");
   fs::create_symlink(Dir / "file.txt", Dir / "link-to-file");
   fs::create_symlink(Dir / "nowhere", Dir / "dangling");
@@ -53,10 +53,10 @@ TEST(FindFirstDirectory, ListsTheFoldersThatFindFirstListsAndNothingElse) {
 // The walk lists a folder for its masks and at once for its subfolders; a folder
 // created or removed between the two listings is seen by the second.
 TEST(FindFirstDirectory, SeesFoldersChangedSinceTheLastListing) {
-  TempDir Dir;
+  TScratchDir Dir;
   fs::create_directories(Dir / "old");
   fs::create_directories(Dir / "gone");
-  Dir.Write("file.txt", "x");
+  Dir.File("file.txt", "x");
   const std::string Path = Dir.Path() + "/*.*";
   const Integer Attr = faDirectory | faHidden | faSysFile;
   auto Names = [&] {

@@ -7,7 +7,7 @@
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
-#include "platform/rtl/temp_dir.h"
+#include "support/scratch_dir.h"
 #include "rtl/SysUtils.h"
 #include "support/code_page_scope.h"
 
@@ -16,10 +16,10 @@ namespace {
 class FindFileTest : public testing::Test {
 protected:
   void SetUp() override {
-    Dir_.Write("plain.txt", "12345");
-    chmod(Dir_.Write("ro.txt", "r").c_str(), 0444);
-    Dir_.Write(".hidden", "hh");
-    Dir_.Write("a.log", "");
+    Dir_.File("plain.txt", "12345");
+    chmod(Dir_.File("ro.txt", "r").c_str(), 0444);
+    Dir_.File(".hidden", "hh");
+    Dir_.File("a.log", "");
     mkdir((Dir_ / "sub").c_str(), 0755);
     mkdir((Dir_ / ".git").c_str(), 0755);
     ASSERT_EQ(symlink("nowhere", (Dir_ / "dangling").c_str()), 0);
@@ -41,7 +41,7 @@ protected:
     return F;
   }
 
-  TempDir Dir_;
+  TScratchDir Dir_;
 };
 
 using NameSet = std::set<std::string>;
@@ -230,10 +230,12 @@ TEST(MatchesMask, QuestionMarkIsOneCharacterOfTheCodePage) {
 }
 
 TEST_F(FindFileTest, MasksMatchCharactersOfTheCodePage) {
-  Dir_.Write("\xC3\xBC.txt", "u");
-  CodePageScope Scope(cpUtf8);
-  EXPECT_EQ(Names("?.txt", faAnyFile), (NameSet{"\xC3\xBC.txt"}));
-  SetAnsiCodePage(cpWindows1252);
+  Dir_.File("\xC3\xBC.txt", "u");
+  {
+    const CodePageScope Utf8(cpUtf8);
+    EXPECT_EQ(Names("?.txt", faAnyFile), (NameSet{"\xC3\xBC.txt"}));
+  }
+  const CodePageScope Latin1(cpWindows1252);
   EXPECT_EQ(Names("?.txt", faAnyFile), NameSet{});
 }
 

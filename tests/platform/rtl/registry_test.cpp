@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include "platform/rtl/temp_dir.h"
+#include "support/scratch_dir.h"
 #include "rtl/Registry.h"
 #include "rtl/ResStrings.h"
 
@@ -32,7 +32,7 @@ protected:
     S << In.rdbuf();
     return S.str();
   }
-  TempDir Home_;
+  TScratchDir Home_;
 
 private:
   void Save(const char* Name, int I) {

@@ -4,34 +4,34 @@
 #include <cerrno>
 #include <functional>
 #include <memory>
-#include "platform/rtl/temp_dir.h"
+#include "support/scratch_dir.h"
 #include "rtl/Streams.h"
 
 namespace {
 
 struct StreamKind {
   const char* Name;
-  std::function<std::unique_ptr<TStream>(const TempDir&, const std::string& Bytes)> Make;
+  std::function<std::unique_ptr<TStream>(const TScratchDir&, const std::string& Bytes)> Make;
 };
 
 const StreamKind kKinds[] = {
-    {"memory", [](const TempDir&, const std::string& B) {
+    {"memory", [](const TScratchDir&, const std::string& B) {
        auto S = std::make_unique<TMemoryStream>();
        S->WriteBuffer(B.data(), Int64(B.size()));
        S->SetPosition(0);
        return std::unique_ptr<TStream>(std::move(S));
      }},
-    {"string", [](const TempDir&, const std::string& B) {
+    {"string", [](const TScratchDir&, const std::string& B) {
        return std::unique_ptr<TStream>(std::make_unique<TStringStream>(B));
      }},
-    {"file", [](const TempDir& D, const std::string& B) {
-       return std::unique_ptr<TStream>(std::make_unique<TFileStream>(D.Write("f.bin", B), fmOpenRead));
+    {"file", [](const TScratchDir& D, const std::string& B) {
+       return std::unique_ptr<TStream>(std::make_unique<TFileStream>(D.File("f.bin", B), fmOpenRead));
      }},
-    {"read-only file", [](const TempDir& D, const std::string& B) {
-       const std::string Path = D.Write("r.bin", B);
+    {"read-only file", [](const TScratchDir& D, const std::string& B) {
+       const std::string Path = D.File("r.bin", B);
        return std::unique_ptr<TStream>(std::make_unique<TReadOnlyFileStream>(TPathAt{nullptr, Path}, Path));
      }},
-    {"pointer", [](const TempDir&, const std::string& B) {
+    {"pointer", [](const TScratchDir&, const std::string& B) {
        static std::string Kept;  // outlives the stream
        Kept = B;
        return std::unique_ptr<TStream>(std::make_unique<TPointerStream>(Kept.data(), Int64(Kept.size())));
@@ -39,7 +39,7 @@ const StreamKind kKinds[] = {
 };
 
 TEST(StreamTest, EveryKindReadsSeeksAndFailsShortReads) {
-  TempDir Dir;
+  TScratchDir Dir;
   for (const StreamKind& K : kKinds) {
     SCOPED_TRACE(K.Name);
     auto S = K.Make(Dir, "abcdefgh");
@@ -60,13 +60,13 @@ TEST(StreamTest, EveryKindReadsSeeksAndFailsShortReads) {
 }
 
 TEST(StreamTest, WriteBufferOnReadOnlyFileRaisesWriteError) {
-  TempDir Dir;
-  TFileStream S(Dir.Write("ro.bin", "x"), fmOpenRead);
+  TScratchDir Dir;
+  TFileStream S(Dir.File("ro.bin", "x"), fmOpenRead);
   EXPECT_THROW(S.WriteBuffer("abc", 3), EWriteError);
 }
 
 TEST(StreamTest, FileStreamPositionsBeyondFourGigabytes) {
-  TempDir Dir;
+  TScratchDir Dir;
   TFileStream S(Dir / "big.bin", fmCreate);
   const Int64 Big = (Int64(1) << 32) + 7;  // sparse, so cheap on disk
   S.SetSize(Big);
@@ -129,7 +129,7 @@ TEST(StreamTest, StringStreamWritesOverAndPastItsEnd) {
 }
 
 TEST(StreamTest, FileOpenErrorsNameThePathAndTheReason) {
-  TempDir Dir;
+  TScratchDir Dir;
   const std::string Missing = Dir / "no-such-file.txt";
   try {
     TFileStream S(Missing, fmOpenRead | fmShareDenyNone);
@@ -147,7 +147,7 @@ TEST(StreamTest, FileOpenErrorsNameThePathAndTheReason) {
 // at its first read instead), reads that leave the system's position alone, and a
 // named pipe without a writer that reads as empty instead of waiting for one.
 TEST(StreamTest, ReadOnlyFileStreamAsASearchReadsIt) {
-  TempDir Dir;
+  TScratchDir Dir;
   const std::string Missing = Dir / "no-such-file.txt";
   std::string Expected;
   try {
@@ -167,7 +167,7 @@ TEST(StreamTest, ReadOnlyFileStreamAsASearchReadsIt) {
   EXPECT_EQ(errno, EISDIR);
   EXPECT_EQ(Folder.Read(Buf, sizeof Buf), 0);
 
-  const std::string Path = Dir.Write("f.txt", "0123456789");
+  const std::string Path = Dir.File("f.txt", "0123456789");
   TReadOnlyFileStream File;
   int Error = -1;
   Integer Failure = 0;
@@ -201,8 +201,8 @@ TEST(StreamTest, PointerStreamReadsInPlaceAndWritesNothing) {
 }
 
 TEST(StreamTest, FileStreamCreateTruncatesAndReadWriteKeeps) {
-  TempDir Dir;
-  const std::string Path = Dir.Write("f.txt", "old contents");
+  TScratchDir Dir;
+  const std::string Path = Dir.File("f.txt", "old contents");
   {
     TFileStream S(Path, fmCreate);
     S.WriteBuffer("new", 3);

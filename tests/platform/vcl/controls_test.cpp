@@ -11,6 +11,7 @@
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
 #include "vcl/StdCtrls.h"
+#include "support/code_page_scope.h"
 
 namespace {
 
@@ -28,28 +29,29 @@ protected:
 
 // Selections count bytes of the byte string, whatever Qt counts in.
 TEST_F(ControlsTest, SelectionsAreInBytes) {
-  SetAnsiCodePage(cpUtf8);
-  const AnsiString Text = "\xC3\xA4pfel und Birnen";  // "äpfel ...": the first letter is 2 bytes
-  for (TCustomEdit* E : std::initializer_list<TCustomEdit*>{Make<TEdit>(), Make<TMemo>()}) {
-    SCOPED_TRACE(E->ClassName());
-    E->SetText(Text);
-    EXPECT_EQ(E->Text(), Text);
-    E->SetSelStart(Integer(Text.size()));
-    EXPECT_EQ(E->SelStart(), Integer(Text.size()));
-    EXPECT_EQ(E->SelLength(), 0);
-    E->SelectAll();
-    EXPECT_EQ(E->SelStart(), 0);
-    EXPECT_EQ(E->SelLength(), Integer(Text.size()));
-    E->SetSelStart(2);
-    E->SetSelLength(5);
-    EXPECT_EQ(E->SelStart(), 2);
-    EXPECT_EQ(E->SelLength(), 5);
+  {
+    const CodePageScope Utf8(cpUtf8);
+    const AnsiString Text = "\xC3\xA4pfel und Birnen";  // "äpfel ...": the first letter is 2 bytes
+    for (TCustomEdit* E : std::initializer_list<TCustomEdit*>{Make<TEdit>(), Make<TMemo>()}) {
+      SCOPED_TRACE(E->ClassName());
+      E->SetText(Text);
+      EXPECT_EQ(E->Text(), Text);
+      E->SetSelStart(Integer(Text.size()));
+      EXPECT_EQ(E->SelStart(), Integer(Text.size()));
+      EXPECT_EQ(E->SelLength(), 0);
+      E->SelectAll();
+      EXPECT_EQ(E->SelStart(), 0);
+      EXPECT_EQ(E->SelLength(), Integer(Text.size()));
+      E->SetSelStart(2);
+      E->SetSelLength(5);
+      EXPECT_EQ(E->SelStart(), 2);
+      EXPECT_EQ(E->SelLength(), 5);
+    }
   }
-  SetAnsiCodePage(cpWindows1252);
+  const CodePageScope Latin1(cpWindows1252);
   TEdit* E = Make<TEdit>();
   E->SetText("\xE4pfel \x80");  // ä and the euro sign in Windows-1252
   EXPECT_EQ(E->Text(), "\xE4pfel \x80");
-  SetAnsiCodePage(cpUtf8);
 }
 
 TEST_F(ControlsTest, ChangeEventsComeFromCodeAndTyping) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include "components/Qelrefineunit.h"
 #include "rtl/Streams.h"
+#include "support/failing_stream.h"
 
 namespace {
 
@@ -19,14 +20,6 @@ protected:
     if (Operation == opRemove) ++Removed;
     TComponent::Notification(AComponent, Operation);
   }
-};
-
-class TFailingStream : public TStream {
-public:
-  Int64 Read(void*, Int64) override { throw EReadError("read failed"); }
-  Int64 Write(const void*, Int64 Count) override { return Count; }
-  Int64 Seek(Int64, TSeekOrigin) override { return 0; }
-  Int64 Size() override { return 10; }
 };
 
 TEST(RefineLifetimeTest, DestroyedInEveryStateAndEveryWay) {
@@ -45,7 +38,7 @@ TEST(RefineLifetimeTest, DestroyedInEveryStateAndEveryWay) {
       {"after a failing stream",
        [](TQelRefine& R) {
          R.SetTemplate("fox");
-         TFailingStream Stream;
+         TFailingStream Stream(10);
          TQelRefineDetail Details;
          EXPECT_FALSE(R.SearchTemplateInStream(&Stream, Details));
        }},

@@ -4,6 +4,8 @@
 
 #include "components/Qelrefineunit.h"
 #include "rtl/CodePage.h"
+#include "support/code_page_scope.h"
+#include "support/failing_stream.h"
 
 namespace {
 
@@ -12,15 +14,6 @@ TQelRefineDetail Sentinel() {
   D[0].Word = "untouched";
   return D;
 }
-
-// A stream that fails on every read, as a vanished file would.
-class TFailingStream : public TStream {
-public:
-  Int64 Read(void*, Int64) override { throw EReadError("read failed"); }
-  Int64 Write(const void*, Int64 Count) override { return Count; }
-  Int64 Seek(Int64, TSeekOrigin) override { return 0; }
-  Int64 Size() override { return 100; }
-};
 
 TEST(RefineTest, SearchesByCaseSetting) {
   struct Row { const char* Template; bool MatchCase; const char* Text; bool Expected; };
@@ -121,22 +114,22 @@ TEST(RefineTest, SinkSearchesGiveTheCollectedRecords) {
       {"pear", true, std::string("pear\0pear", 9), "pear: 0 5;"},
       {"pear NEAR fig", false, "a fig, a Pear", "PEAR: 9;FIG: 2;"},
   };
-  const TAnsiCodePage Saved = GetAnsiCodePage();
-  SetAnsiCodePage(cpUtf8);
-  for (const Row& R : Rows) {
-    SCOPED_TRACE(R.Template + std::string(R.MatchCase ? " case" : ""));
-    TQelRefine Refine(nullptr);
-    Refine.SetMatchCase(R.MatchCase);
-    Refine.SetTemplate(R.Template);
-    TQelRefineDetail Collected;
-    const bool Matched = Refine.SearchTemplateEx(R.Text, Collected);
-    EXPECT_EQ(Records(Collected), R.Expected);
-    TKeep Sink;
-    EXPECT_EQ(Refine.SearchTemplateInBytes(R.Text.data(), Int64(R.Text.size()), Sink), Matched);
-    EXPECT_EQ(Records(Sink.Got), R.Expected);
-    EXPECT_FALSE(Sink.Dropped);
+  {
+    const CodePageScope Utf8(cpUtf8);
+    for (const Row& R : Rows) {
+      SCOPED_TRACE(R.Template + std::string(R.MatchCase ? " case" : ""));
+      TQelRefine Refine(nullptr);
+      Refine.SetMatchCase(R.MatchCase);
+      Refine.SetTemplate(R.Template);
+      TQelRefineDetail Collected;
+      const bool Matched = Refine.SearchTemplateEx(R.Text, Collected);
+      EXPECT_EQ(Records(Collected), R.Expected);
+      TKeep Sink;
+      EXPECT_EQ(Refine.SearchTemplateInBytes(R.Text.data(), Int64(R.Text.size()), Sink), Matched);
+      EXPECT_EQ(Records(Sink.Got), R.Expected);
+      EXPECT_FALSE(Sink.Dropped);
+    }
   }
-  SetAnsiCodePage(Saved);
   TQelRefine Refine(nullptr);
   Refine.SetTemplate("pie OR apple");
   TFailingStream Broken;
@@ -168,9 +161,8 @@ TEST(RefineTest, NonAsciiLettersFoldInTextsAndStreams) {
   const TCase Cases[] = {{cpWindows1252, "caf\xE9", "CAF\xC9"},
                          {cpUtf8, "caf\xC3\xA9", "CAF\xC3\x89"},
                          {cpUtf8, "na\xC3\xAFve", "NA\xC3\x8FVE"}};
-  const TAnsiCodePage Saved = GetAnsiCodePage();
   for (const TCase& C : Cases) {
-    SetAnsiCodePage(C.CodePage);
+    const CodePageScope Scope(C.CodePage);
     for (const AnsiString& Typed : {C.Lower, C.Upper}) {
       TQelRefine Refine(nullptr);
       Refine.SetTemplate(Typed);
@@ -187,7 +179,6 @@ TEST(RefineTest, NonAsciiLettersFoldInTextsAndStreams) {
       }
     }
   }
-  SetAnsiCodePage(Saved);
 }
 
 TEST(RefineTest, OptionsReachTheExecuter) {

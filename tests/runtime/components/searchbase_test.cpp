@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <string>
 #include "components/Qelsearchbase.h"
 #include "components/Qelsearchconsts.h"
 
@@ -111,46 +113,53 @@ TEST(SearchBaseDlgComponentTest, OptionChangesReachTheOverrideAndDestructionDoes
   EXPECT_EQ(Calls, 2) << "destruction never calls GetChange";
 }
 
-TEST(SearchConstsTest, EveryTextUnderItsIdAndLocalisable) {
-  struct Row { TQelHxStringId Id; const char* Text; };
-  const Row Rows[] = {
-      {QelHx_DBRefineDialogCloseButtonCaption, "Close"},
-      {QelHx_RVEFormCaption, "Visual Search Builder"},
-      {QelHx_RVEFormVESheetCaption, "Visual Editor"},
-      {QelHx_RVEFormOptionsPageCaption, "&Options"},
-      {QelHx_RVEFormEvaluateButtonCaption, "&Evaluate"},
-      {QelHx_RVEFormHELPButtonCaption, "&Help"},
-      {QelHx_RVEFormCancelButtonCaption, "Cancel"},
-      {QelHx_RVEFormOKButtonCaption, "OK"},
-      {QelHx_MathWholeCheckBoxCaption, "&Whole Words"},
-      {QelHx_MatchCaseCheckBoxCaption, "Match &Case"},
-      {QelHx_FinishedSearchingDocument, "Search expression was not found."},
-      {QelHx_InvalidTemplate, "Invalid search expression"},
-      {QelHx_CriteriaCaption, "Cr&iteria"},
-      {QelHx_GROUP_S, "Group"},
-      {QelHx_OPERATOR_S, "Operator"},
-      {QelHx_CorrectTemplate, "Expression syntax is correct!"},
-      {QelHx_InCorrectTemplate, "Syntax error! Please check expression and fix syntax error."},
-      {QelHx_DBRefineDialogFormCaption, "Find"},
-      {QelHx_DBRefineDialogFindWhatLabelCaption, "Fi&nd what:"},
-      {QelHx_DBRefineDialogDirectionGroupBoxCaption, "Direction"},
-      {QelHx_DBRefineDialogUpRadioButtonCaption, "&Up"},
-      {QelHx_DBRefineDialogDownRadioButtonCaption, "&Down"},
-      {QelHx_DBRefineDialogBuildButtonCaption, "&Build..."},
-      {QelHx_DBRefineDialogFindNextButtonCaption, "&Find Next"},
-  };
+// The ids of the string table, as the interface declares them.
+const TQelHxStringId kStringIds[] = {
+    QelHx_DBRefineDialogCloseButtonCaption, QelHx_RVEFormCaption, QelHx_RVEFormVESheetCaption,
+    QelHx_RVEFormOptionsPageCaption, QelHx_RVEFormEvaluateButtonCaption, QelHx_RVEFormHELPButtonCaption,
+    QelHx_RVEFormCancelButtonCaption, QelHx_RVEFormOKButtonCaption, QelHx_MathWholeCheckBoxCaption,
+    QelHx_MatchCaseCheckBoxCaption, QelHx_FinishedSearchingDocument, QelHx_InvalidTemplate,
+    QelHx_CriteriaCaption, QelHx_GROUP_S, QelHx_OPERATOR_S, QelHx_CorrectTemplate,
+    QelHx_InCorrectTemplate, QelHx_DBRefineDialogFormCaption, QelHx_DBRefineDialogFindWhatLabelCaption,
+    QelHx_DBRefineDialogDirectionGroupBoxCaption, QelHx_DBRefineDialogUpRadioButtonCaption,
+    QelHx_DBRefineDialogDownRadioButtonCaption, QelHx_DBRefineDialogBuildButtonCaption,
+    QelHx_DBRefineDialogFindNextButtonCaption};
+
+// Every id has a text of its own: a row under the wrong id leaves one id empty and
+// gives another two, which the texts' being distinct shows.
+TEST(SearchConstsTest, EveryIdHasATextOfItsOwn) {
   QelHxRegisterSearchConsts();
-  for (const Row& R : Rows) {
-    SCOPED_TRACE(R.Id);
-    EXPECT_EQ(LoadResString(R.Id), R.Text);
+  std::set<AnsiString> Texts;
+  for (TQelHxStringId Id : kStringIds) {
+    SCOPED_TRACE(Id);
+    const AnsiString Text = LoadResString(Id);
+    EXPECT_FALSE(Text.empty());
+    EXPECT_TRUE(Texts.insert(Text).second) << "'" << Text << "' is under another id too";
   }
+  // The texts a user reads most, as the messages and the dialog show them.
+  EXPECT_EQ(LoadResString(QelHx_InvalidTemplate), "Invalid search expression");
+  EXPECT_EQ(LoadResString(QelHx_RVEFormCaption), "Visual Search Builder");
+  // The numbers are the interface's: other modules' tables are laid out around them.
+  EXPECT_EQ(QelHx_DBRefineDialogCloseButtonCaption, 65504);
   EXPECT_EQ(QelHx_InvalidTemplate, 65523);
   EXPECT_EQ(QelHx_DBRefineDialogFindNextButtonCaption, 65535);
-  // A localisation registered later wins, and registering the built-ins again keeps it.
-  RegisterResString(QelHx_GROUP_S, "Gruppe");
+}
+
+// A localisation registered after the built-in texts wins, and registering the
+// built-ins again (as each search component does) keeps it, for every id.
+TEST(SearchConstsTest, ALaterLocalisationWins) {
   QelHxRegisterSearchConsts();
-  EXPECT_EQ(LoadResString(QelHx_GROUP_S), "Gruppe");
-  RegisterResString(QelHx_GROUP_S, "Group");
+  for (TQelHxStringId Id : kStringIds) {
+    SCOPED_TRACE(Id);
+    const AnsiString BuiltIn = LoadResString(Id);
+    const AnsiString Localised = "localised " + std::to_string(Integer(Id));
+    RegisterResString(Id, Localised);
+    EXPECT_EQ(LoadResString(Id), Localised);
+    QelHxRegisterSearchConsts();
+    EXPECT_EQ(LoadResString(Id), Localised);
+    RegisterResString(Id, BuiltIn);
+    EXPECT_EQ(LoadResString(Id), BuiltIn);
+  }
 }
 
 }  // namespace

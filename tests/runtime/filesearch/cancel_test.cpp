@@ -1,5 +1,6 @@
-// Cancelling a threaded file search under load: from OnFound, from OnDirChange, and
-// from a timer in the event pump while a large file is being searched.
+// Cancelling a threaded file search under load: from OnDirChange, and from a timer in
+// the event pump while a large file is being searched (from OnFound, in every mode:
+// reentry_test.cpp).
 #include <algorithm>
 #include "runtime/filesearch/stress_support.h"
 
@@ -78,17 +79,6 @@ protected:
 };
 
 TStressTree* CancelTest::Tree = nullptr;
-
-TEST_F(CancelTest, FromOnFound) {
-  constexpr std::size_t At = 300;
-  Rec.FoundHook = [&](TObject*, PQelHxFileRecord) {
-    if (Rec.Found.size() == At) Rec.MarkCancel(Grep);
-  };
-  ASSERT_TRUE(RunSearch(Grep, Rec, true));
-  EXPECT_EQ(Rec.Found.size(), At) << "the cancel is seen at the next entry";
-  ExpectCancelled({});
-  ExpectNextRunClean();
-}
 
 TEST_F(CancelTest, FromOnDirChange) {
   constexpr int At = 6;

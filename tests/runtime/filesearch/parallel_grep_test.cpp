@@ -1,5 +1,6 @@
 // The file search component's parallel mode: the same hits in the same order for any
-// Workers, open errors, Cancel and destruction from OnFound with tests pending.
+// Workers and open errors. Cancel and destruction from OnFound with tests pending:
+// reentry_test.cpp.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -218,54 +219,6 @@ TEST(ParallelGrep, UnhandledOpenErrorLeavesAtTheSameFile) {
     EXPECT_FALSE(Found.empty());
     if (Workers == 1) Before = Found; else EXPECT_EQ(Found, Before);
   }
-}
-
-// Cancel from OnFound stops the reports at once: the hits are the first ones of the
-// full run, and OnCancel and OnEnd follow.
-TEST(ParallelGrep, CancelFromOnFoundStopsTheReports) {
-  TScratch Scratch;
-  BuildTree(Scratch);
-  const THits All = Search(Scratch, 1, "quince", "*");
-  ASSERT_GT(All.Found.size(), 10u);
-  for (Integer Workers : {1, 4}) {
-    SCOPED_TRACE(Workers);
-    TQelSearchFileGrep Grep(nullptr);
-    std::vector<std::string> Found, Ends;
-    Grep.SetThreadedSearch(false);
-    Grep.SetWorkers(Workers);
-    Grep.SetDirs(Scratch.Dir() + "d1;" + Scratch.Dir());
-    Grep.SetFileMasks("*");
-    Grep.SetSearchString("quince");
-    Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord R) {
-      Found.push_back(R->Dir + R->FileName);
-      if (Found.size() == 5) Grep.Cancel();
-    });
-    Grep.OnCancel = TNotifyEvent(nullptr, [&](TObject*) { Ends.push_back("cancel"); });
-    Grep.OnEnd = TNotifyEvent(nullptr, [&](TObject*) { Ends.push_back("end"); });
-    Grep.Execute();
-    EXPECT_EQ(Found, std::vector<std::string>(All.Found.begin(), All.Found.begin() + 5));
-    EXPECT_EQ(Ends, (std::vector<std::string>{"cancel", "end"}));
-    EXPECT_FALSE(Grep.Cancelled());
-  }
-}
-
-// Destroyed from its own OnFound with tests still pending, the component lets the run
-// end without touching what is gone.
-TEST(ParallelGrep, DestroyedFromOnFound) {
-  TScratch Scratch;
-  BuildTree(Scratch);
-  auto* Grep = new TQelSearchFileGrep(nullptr);
-  int Found = 0;
-  Grep->SetThreadedSearch(false);
-  Grep->SetWorkers(4);
-  Grep->SetDirs(Scratch.Dir());
-  Grep->SetFileMasks("*");
-  Grep->SetSearchString("quince");
-  Grep->OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord) {
-    if (++Found == 3) delete Grep;
-  });
-  Grep->Execute();
-  EXPECT_EQ(Found, 3);
 }
 
 }  // namespace

@@ -8,31 +8,13 @@
 #include <random>
 #include <string>
 
+#include "support/scratch_dir.h"
+
 namespace parallel_support {
 
 namespace fs = std::filesystem;
 
-class TScratch {
-public:
-  TScratch() {
-    std::string Pattern = (fs::temp_directory_path() / "qelhx-par-XXXXXX").string();
-    FRoot = mkdtemp(Pattern.data());
-  }
-  ~TScratch() {
-    std::error_code Ignored;
-    fs::remove_all(FRoot, Ignored);
-  }
-  std::string Path(const std::string& Rel) const { return FRoot + "/" + Rel; }
-  std::string Dir() const { return FRoot + "/"; }
-  std::string File(const std::string& Rel, const std::string& Content) const {
-    fs::create_directories(fs::path(Path(Rel)).parent_path());
-    std::ofstream(Path(Rel), std::ios::binary) << Content;
-    return Path(Rel);
-  }
-
-private:
-  std::string FRoot;
-};
+using TScratch = TScratchDir;
 
 // Text of Size bytes over a small vocabulary, so that the expressions below find
 // some files and miss others; Plant is written at Offset.

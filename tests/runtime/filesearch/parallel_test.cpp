@@ -12,6 +12,7 @@
 #include "filesearch/content_search.h"
 #include "runtime/filesearch/parallel_support.h"
 #include "rtl/CodePage.h"
+#include "support/code_page_scope.h"
 
 namespace {
 
@@ -186,10 +187,9 @@ TEST(ContentSearcher, EveryModeAgreesOnLettersOutsideAscii) {
   const char* const Words[] = {"caf1", "na2ve", "3es", "1t1", "4r5", "s4a", "cafe", "fac1", "5"};
   const char* const Forms[] = {"W", "W AND W", "W OR W", "W NEAR W", "NOT W", "W AND NOT W",
                                "W*", "\"W W\"", "?W"};
-  const TAnsiCodePage Saved = GetAnsiCodePage();
   std::mt19937 Rng(1224);
   for (TAnsiCodePage CodePage : {cpUtf8, cpWindows1252}) {
-    SetAnsiCodePage(CodePage);
+    const CodePageScope Scope(CodePage);
     const auto& Letters = CodePage == cpUtf8 ? Utf8Letters : Latin1Letters;
     for (int Round = 0; Round < 40; ++Round) {
       SCOPED_TRACE(CodePageName(CodePage) + " round " + std::to_string(Round));
@@ -252,5 +252,4 @@ TEST(ContentSearcher, EveryModeAgreesOnLettersOutsideAscii) {
       }
     }
   }
-  SetAnsiCodePage(Saved);
 }

@@ -1,4 +1,4 @@
-// Test support for the file search's stress, cancellation and lifetime tests: a
+// Test support for the file search's stress, cancellation and re-entry tests: a
 // temporary tree that can hold locked entries, an event recorder, the pump of a
 // threaded search, and a run of a piece of test code as an unprivileged user.
 #pragma once
@@ -23,39 +23,17 @@
 #include <vector>
 #include "filesearch/Qelsearchfilegrep.h"
 #include "rtl/Application.h"
+#include "support/scratch_dir.h"
 
 namespace qelhx_stress {
 
 namespace fs = std::filesystem;
 
-// A temporary folder, removed with everything in it, locked entries included. Open to
-// every user, so that an unprivileged child process can walk it.
-class TStressTree {
+// A scratch folder with the entries the stress tests make: holes, sockets, links.
+class TStressTree : public TScratchDir {
 public:
-  TStressTree() {
-    std::string Pattern = (fs::temp_directory_path() / "qelhx-stress-XXXXXX").string();
-    if (mkdtemp(Pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    FRoot = Pattern;
-    chmod(FRoot.c_str(), 0755);
-  }
-  ~TStressTree() {
-    for (const std::string& P : FLocked) chmod(P.c_str(), 0755);
-    std::error_code Ignored;
-    fs::remove_all(FRoot, Ignored);
-  }
-  TStressTree(const TStressTree&) = delete;
-  TStressTree& operator=(const TStressTree&) = delete;
+  TStressTree() : TScratchDir("qelhx-stress") {}
 
-  std::string Path(const std::string& Rel = "") const { return Rel.empty() ? FRoot : FRoot + "/" + Rel; }
-  std::string Dir(const std::string& Rel = "") const { return Path(Rel) + "/"; }
-
-  void File(const std::string& Rel, const std::string& Content) const {
-    fs::create_directories(fs::path(Path(Rel)).parent_path());
-    std::ofstream Out(Path(Rel), std::ios::binary);
-    Out << Content;
-    if (!Out) throw std::runtime_error("cannot write " + Rel);
-  }
-  void MkDir(const std::string& Rel) const { fs::create_directories(Path(Rel)); }
   // A file of Size bytes whose extent beyond its first bytes is a hole.
   void Sparse(const std::string& Rel, const std::string& Head, Int64 Size) const {
     File(Rel, Head);
@@ -80,18 +58,9 @@ public:
   }
   // Folders 0755 and files 0644, whatever the umask made of them.
   void OpenToAll() const {
-    for (const auto& Entry : fs::recursive_directory_iterator(FRoot))
+    for (const auto& Entry : fs::recursive_directory_iterator(Path()))
       if (!Entry.is_symlink()) chmod(Entry.path().c_str(), Entry.is_directory() ? 0755 : 0644);
   }
-  // chmod 000 (or Mode); restored before the tree goes.
-  void Lock(const std::string& Rel, mode_t Mode = 0) {
-    chmod(Path(Rel).c_str(), Mode);
-    FLocked.push_back(Path(Rel));
-  }
-
-private:
-  std::string FRoot;
-  std::vector<std::string> FLocked;
 };
 
 // Everything a search run reports, in order: "dir D", "file N", "found D+N",

@@ -1,6 +1,6 @@
 // The file search run on a temporary tree: masks, recursion, sizes, attributes, dates,
-// event order, cancelling, threaded mode, link cycles, unreadable files, and the
-// component destroyed from its own event.
+// event order, threaded mode, link cycles and unreadable files. Cancelling from OnFound
+// and destruction from its own events, in every mode: reentry_test.cpp.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -16,30 +16,16 @@
 #include <vector>
 #include "filesearch/Qelsearchfilegrep.h"
 #include "rtl/Application.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A temporary folder, removed with everything in it.
-class TTree {
+// A scratch folder whose entries' times a test can set.
+class TTree : public TScratchDir {
 public:
-  TTree() {
-    std::string Pattern = (fs::temp_directory_path() / "qelhx-walk-XXXXXX").string();
-    FRoot = mkdtemp(Pattern.data());
-  }
-  ~TTree() {
-    std::error_code Ignored;
-    fs::permissions(FRoot, fs::perms::owner_all, fs::perm_options::add, Ignored);
-    fs::remove_all(FRoot, Ignored);
-  }
-  std::string Path(const std::string& Rel = "") const { return Rel.empty() ? FRoot : FRoot + "/" + Rel; }
-  std::string Dir(const std::string& Rel = "") const { return Path(Rel) + "/"; }
-  void File(const std::string& Rel, const std::string& Content) const {
-    fs::create_directories(fs::path(Path(Rel)).parent_path());
-    std::ofstream(Path(Rel), std::ios::binary) << Content;
-  }
-  void MkDir(const std::string& Rel) const { fs::create_directories(Path(Rel)); }
+  TTree() : TScratchDir("qelhx-walk") {}
   // Sets the last write (and access) time to a local calendar time.
   void Touch(const std::string& Rel, int Y, int Mo, int D, int H, int Mi, int S) const {
     std::tm Local{};
@@ -48,8 +34,6 @@ public:
     const timespec Times[2] = {{std::mktime(&Local), 0}, {std::mktime(&Local), 0}};
     utimensat(AT_FDCWD, Path(Rel).c_str(), Times, 0);
   }
-private:
-  std::string FRoot;
 };
 
 // Runs a search and collects the hits as paths relative to the tree.
@@ -233,25 +217,6 @@ TEST_F(WalkerTest, EventsInWalkOrder) {
   EXPECT_EQ(Run.Log, Expected);
 }
 
-TEST_F(WalkerTest, CancelFromOnFoundStopsAtOnceAndTheNextRunIsClean) {
-  for (const char* Name : {"a.txt", "b.txt", "c.txt", "sub/d.txt"}) Tree.File(Name, "x");
-  Grep.SetFileMasks("*.txt");
-  TRun Run;
-  Run.Attach(Grep, Tree);
-  Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord R) {
-    Run.Hits.push_back(R->FileName);
-    Grep.Cancel();
-    Grep.Execute();  // restarting from inside the search is ignored
-  });
-  Grep.Execute();
-  EXPECT_EQ(Run.Hits.size(), 1u);
-  ASSERT_GE(Run.Log.size(), 2u);
-  EXPECT_EQ(Run.Log[Run.Log.size() - 2], "cancel");
-  EXPECT_EQ(Run.Log.back(), "end");
-  EXPECT_FALSE(Grep.Cancelled());
-  EXPECT_EQ(Search().size(), 4u);
-}
-
 TEST_F(WalkerTest, ThreadedModeFindsWhatTheDirectModeFinds) {
   Tree.File("one.txt", "the fox");
   Tree.File("two.txt", "a hound");
@@ -273,30 +238,6 @@ TEST_F(WalkerTest, ThreadedModeFindsWhatTheDirectModeFinds) {
   EXPECT_EQ(Run.Ends, 1);
   EXPECT_EQ(Grep.SearchThread(), nullptr);
   EXPECT_EQ(Grep.FoundList()->Count(), 2) << "found paths come through the worker";
-}
-
-TEST_F(WalkerTest, ThreadedCancelFromOnFound) {
-  for (const char* Name : {"a.txt", "b.txt", "sub/c.txt"}) Tree.File(Name, "x");
-  Grep.SetFileMasks("*.txt");
-  Grep.SetThreadedSearch(true);
-  TRun Run;
-  Run.Attach(Grep, Tree);
-  Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord R) {
-    Run.Hits.push_back(R->FileName);
-    Grep.Cancel();
-  });
-  Grep.Execute();
-  PumpUntil([&] { return Run.Ends > 0; });
-  EXPECT_EQ(Run.Hits.size(), 1u);
-  EXPECT_EQ(Run.Log[Run.Log.size() - 2], "cancel");
-  EXPECT_FALSE(Grep.Cancelled());
-  EXPECT_EQ(Grep.SearchThread(), nullptr);
-  Detach();
-  Run = TRun();
-  Run.Attach(Grep, Tree);
-  Grep.Execute();
-  PumpUntil([&] { return Run.Ends > 0; });
-  EXPECT_EQ(Run.Hits.size(), 3u) << "the next run starts clean";
 }
 
 TEST_F(WalkerTest, LinkCycleWalksEachDirectoryOnce) {
@@ -427,38 +368,6 @@ TEST_F(WalkerTest, ThreadedErrorReturnsTheComponentToIdle) {
   Grep.Execute();  // works again: no thread recorded
   PumpUntil([&] { return Run.Ends > 0; });
   EXPECT_EQ(Run.Ends, 1);
-}
-
-TEST(WalkerLifetimeTest, DestroyedFromItsOwnEvents) {
-  TTree Tree;
-  for (const char* Name : {"a.txt", "b.txt", "sub/c.txt"}) Tree.File(Name, "fox");
-  struct Row { const char* Name; bool Threaded; int Event; };  // 0 OnFound, 1 OnFileChange, 2 OnDirChange, 3 OnFinished
-  const Row Rows[] = {{"OnFound", false, 0}, {"OnFileChange", false, 1}, {"OnDirChange", false, 2},
-                      {"OnFinished", false, 3}, {"threaded OnFound", true, 0}};
-  for (const Row& R : Rows) {
-    SCOPED_TRACE(R.Name);
-    auto* Grep = new TQelSearchFileGrep(nullptr);
-    Grep->SetDirs(Tree.Path());
-    Grep->SetFileMasks("*.txt");
-    Grep->SetSearchString("fox");
-    Grep->SetThreadedSearch(R.Threaded);
-    bool Gone = false;
-    int Calls = 0;
-    auto Kill = [&](TObject*) {
-      ++Calls;
-      if (!Gone) { Gone = true; delete Grep; }
-    };
-    switch (R.Event) {
-      case 0: Grep->OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject* S, PQelHxFileRecord) { Kill(S); }); break;
-      case 1: Grep->OnFileChange = TQelHxOnFileChangeEvent(nullptr, [&](TObject* S, const AnsiString&) { Kill(S); }); break;
-      case 2: Grep->OnDirChange = TQelHxOnFileChangeEvent(nullptr, [&](TObject* S, const AnsiString&) { Kill(S); }); break;
-      case 3: Grep->OnFinished = TNotifyEvent(nullptr, [&](TObject* S) { Kill(S); }); break;
-    }
-    Grep->Execute();
-    if (R.Threaded) PumpUntil([&] { return Gone; });
-    EXPECT_TRUE(Gone);
-    EXPECT_EQ(Calls, 1) << "no event after destruction";
-  }
 }
 
 }  // namespace

@@ -13,29 +13,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <set>
 #include <sqlite3.h>
 #include "support/code_page_scope.h"
 #include "index/Qelsearchindex.h"
 #include "rtl/TypInfo.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class ScratchDir {
-public:
-  ScratchDir() {
-    std::string Pattern = (fs::temp_directory_path() / "qelhx-index-XXXXXX").string();
-    Path = mkdtemp(Pattern.data());
-  }
-  ~ScratchDir() {
-    std::error_code Ignored;
-    fs::remove_all(Path, Ignored);
-  }
-  std::string Path;
-};
 
 void Write(const std::string& Path, const std::string& Bytes) {
   fs::create_directories(fs::path(Path).parent_path());
@@ -189,8 +178,8 @@ void Compare(TQelSearchIndex& Index, const std::string& Root, std::mt19937& Rng,
 
 void EqualityOnRandomTrees(TAnsiCodePage CodePage, const std::vector<std::string>& Words, unsigned Seed) {
   CodePageScope Scope(CodePage);
-  ScratchDir Dir;
-  const std::string Root = Dir.Path + "/tree", Db = Dir.Path + "/index.db";
+  TScratchDir Dir;
+  const std::string Root = Dir.Path() + "/tree", Db = Dir.Path() + "/index.db";
   std::mt19937 Rng(Seed);
   RandomTree(Rng, Root, Words, 70);
   TQelSearchIndex::Build(Db, {Root}, TQelIndexBuildOptions{});
@@ -231,8 +220,8 @@ TEST(SearchIndex, EqualsTheScanOnRandomTrees1252) { EqualityOnRandomTrees(cpWind
 // (its status change time moved), and a binary file is always tested.
 TEST(SearchIndex, SameSizeRewriteAndBinaryFiles) {
   CodePageScope Scope(cpUtf8);
-  ScratchDir Dir;
-  const std::string Root = Dir.Path + "/t", Db = Dir.Path + "/i.db";
+  TScratchDir Dir;
+  const std::string Root = Dir.Path() + "/t", Db = Dir.Path() + "/i.db";
   Write(Root + "/one.txt", "alpha beta");
   Write(Root + "/bin.dat", std::string("gamma\0delta", 11));
   TQelSearchIndex::Build(Db, {Root}, TQelIndexBuildOptions{});
@@ -252,8 +241,8 @@ TEST(SearchIndex, SameSizeRewriteAndBinaryFiles) {
 // events, folders entered and found list; it is published (streamed with the rest).
 TEST(SearchIndex, ComponentPropertyIndexFile) {
   CodePageScope Scope(cpUtf8);
-  ScratchDir Dir;
-  const std::string Root = Dir.Path + "/tree", Db = Dir.Path + "/i.db";
+  TScratchDir Dir;
+  const std::string Root = Dir.Path() + "/tree", Db = Dir.Path() + "/i.db";
   std::mt19937 Rng(11);
   RandomTree(Rng, Root, kUtf8Words, 40);
   TQelSearchIndex::Build(Db, {Root}, TQelIndexBuildOptions{});
@@ -292,7 +281,7 @@ TEST(SearchIndex, ComponentPropertyIndexFile) {
   Grep.SetDirs(Root);
   Grep.SetThreadedSearch(false);
   Grep.SetSearchString("fox");
-  Grep.SetIndexFile(Dir.Path + "/none.db");
+  Grep.SetIndexFile(Dir.Path() + "/none.db");
   bool Found = false;
   Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord) { Found = true; });
   EXPECT_THROW(Grep.Execute(), EQelIndexError);
@@ -309,13 +298,13 @@ std::string ErrorOf(const std::function<void()>& Body) {
 }
 
 TEST(SearchIndex, RefusesWhatIsNotAGoodIndex) {
-  ScratchDir Dir;
-  const std::string Root = Dir.Path + "/t", Db = Dir.Path + "/i.db";
+  TScratchDir Dir;
+  const std::string Root = Dir.Path() + "/t", Db = Dir.Path() + "/i.db";
   Write(Root + "/one.txt", "alpha beta");
   TQelSearchIndex::Build(Db, {Root}, TQelIndexBuildOptions{});
-  EXPECT_NE(ErrorOf([&] { TQelSearchIndex I(Dir.Path + "/none.db"); }).find("no index"), std::string::npos);
-  Write(Dir.Path + "/text.db", "just some text, not a database at all.............................");
-  EXPECT_NE(ErrorOf([&] { TQelSearchIndex I(Dir.Path + "/text.db"); }).find("not a qel index"), std::string::npos);
+  EXPECT_NE(ErrorOf([&] { TQelSearchIndex I(Dir.Path() + "/none.db"); }).find("no index"), std::string::npos);
+  Write(Dir.Path() + "/text.db", "just some text, not a database at all.............................");
+  EXPECT_NE(ErrorOf([&] { TQelSearchIndex I(Dir.Path() + "/text.db"); }).find("not a qel index"), std::string::npos);
   // A damaged copy: the header survives, the pages do not.
   {
     std::string Bytes;
@@ -324,9 +313,9 @@ TEST(SearchIndex, RefusesWhatIsNotAGoodIndex) {
       Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
     }
     for (std::size_t I = 100; I < Bytes.size(); I += 7) Bytes[I] = char(I * 31);
-    Write(Dir.Path + "/damaged.db", Bytes);
+    Write(Dir.Path() + "/damaged.db", Bytes);
     const std::string Damaged = ErrorOf([&] {
-      TQelSearchIndex I(Dir.Path + "/damaged.db");
+      TQelSearchIndex I(Dir.Path() + "/damaged.db");
       I.Entries();
       I.Candidates(TQelIndexCondition{});
     });
@@ -339,28 +328,28 @@ TEST(SearchIndex, RefusesWhatIsNotAGoodIndex) {
     ASSERT_EQ(sqlite3_exec(Db, Statement, nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(Db);
   };
-  Sql(Dir.Path + "/other.db", "CREATE TABLE t(x); INSERT INTO t VALUES(1);");
-  EXPECT_NE(ErrorOf([&] { TQelSearchIndex I(Dir.Path + "/other.db"); }).find("not a qel index"), std::string::npos);
-  fs::copy_file(Db, Dir.Path + "/v2.db");
-  Sql(Dir.Path + "/v2.db", "UPDATE meta SET value = '2' WHERE key = 'format'");
-  EXPECT_NE(ErrorOf([&] { TQelSearchIndex I(Dir.Path + "/v2.db"); }).find("format 2"), std::string::npos);
+  Sql(Dir.Path() + "/other.db", "CREATE TABLE t(x); INSERT INTO t VALUES(1);");
+  EXPECT_NE(ErrorOf([&] { TQelSearchIndex I(Dir.Path() + "/other.db"); }).find("not a qel index"), std::string::npos);
+  fs::copy_file(Db, Dir.Path() + "/v2.db");
+  Sql(Dir.Path() + "/v2.db", "UPDATE meta SET value = '2' WHERE key = 'format'");
+  EXPECT_NE(ErrorOf([&] { TQelSearchIndex I(Dir.Path() + "/v2.db"); }).find("format 2"), std::string::npos);
   // A build does not replace a file that is not an index.
-  EXPECT_NE(ErrorOf([&] { TQelSearchIndex::Build(Dir.Path + "/text.db", {Root}, {}); }).find("not replaced"),
+  EXPECT_NE(ErrorOf([&] { TQelSearchIndex::Build(Dir.Path() + "/text.db", {Root}, {}); }).find("not replaced"),
             std::string::npos);
   // The tree moved: the search refuses rather than report nothing.
-  fs::rename(Root, Dir.Path + "/moved");
+  fs::rename(Root, Dir.Path() + "/moved");
   TQelSearchIndex Index(Db);
   EXPECT_NE(ErrorOf([&] { Indexed(Index, "", "alpha", {}, true); }).find("no longer exists"), std::string::npos);
   EXPECT_NE(ErrorOf([&] { Indexed(Index, "", "alpha", {}, false); }).find("no longer exists"), std::string::npos);
   EXPECT_NE(ErrorOf([&] { Index.Update({}); }).find("no longer exists"), std::string::npos);
-  EXPECT_NE(ErrorOf([&] { Indexed(Index, Dir.Path + "/moved", "alpha", {}, true); }).find("no longer exists"),
+  EXPECT_NE(ErrorOf([&] { Indexed(Index, Dir.Path() + "/moved", "alpha", {}, true); }).find("no longer exists"),
             std::string::npos);
 }
 
 TEST(SearchIndex, InterruptedBuildAndUpdateKeepTheLastIndex) {
   CodePageScope Scope(cpUtf8);
-  ScratchDir Dir;
-  const std::string Root = Dir.Path + "/t", Db = Dir.Path + "/i.db";
+  TScratchDir Dir;
+  const std::string Root = Dir.Path() + "/t", Db = Dir.Path() + "/i.db";
   for (int I = 0; I < 50; ++I) Write(Root + "/f" + std::to_string(I), "alpha " + std::to_string(I));
   TQelSearchIndex::Build(Db, {Root}, TQelIndexBuildOptions{});
   for (int I = 50; I < 80; ++I) Write(Root + "/f" + std::to_string(I), "alpha beta");
@@ -383,7 +372,7 @@ TEST(SearchIndex, InterruptedBuildAndUpdateKeepTheLastIndex) {
   }
   // Nothing is left beside the index.
   std::vector<std::string> Left;
-  for (const auto& E : fs::directory_iterator(Dir.Path)) Left.push_back(E.path().filename().string());
+  for (const auto& E : fs::directory_iterator(Dir.Path())) Left.push_back(E.path().filename().string());
   std::sort(Left.begin(), Left.end());
   EXPECT_EQ(Left, (std::vector<std::string>{"i.db", "t"}));
 }
@@ -449,8 +438,8 @@ protected:
   static void SetUpTestSuite() {
     BinDir = ServerBinDir();
     if (BinDir.empty()) return;
-    std::string Pattern = (fs::temp_directory_path() / "qelhx-pg-XXXXXX").string();
-    Home = mkdtemp(Pattern.data());
+    HomeDir = std::make_unique<TScratchDir>("qelhx-pg");
+    Home = HomeDir->Path();
     if (geteuid() == 0 && ::chown(Home.c_str(), 65534, 65534) != 0) return;
     const std::string Log = Home + "/server.log";
     if (RunAsOwner({BinDir + "/initdb", "-D", Home + "/data", "-U", "qel", "--auth=trust", "-E", "UTF8",
@@ -470,8 +459,7 @@ protected:
   }
   static void TearDownTestSuite() {
     if (Started) RunAsOwner({BinDir + "/pg_ctl", "-D", Home + "/data", "-m", "immediate", "stop"}, "/dev/null");
-    std::error_code Ignored;
-    if (!Home.empty()) fs::remove_all(Home, Ignored);
+    HomeDir.reset();
   }
   void SetUp() override {
     if (BinDir.empty()) GTEST_SKIP() << "PostgreSQL is not installed (no initdb and pg_ctl): skipped";
@@ -491,14 +479,15 @@ protected:
     QelPgGrep(Grep, Index);
     return H;
   }
+  static inline std::unique_ptr<TScratchDir> HomeDir;
   static inline std::string BinDir, Home, ConnInfo, Failure;
   static inline bool Started = false;
 };
 
 TEST_F(PostgresIndex, EqualsTheScanAndFollowsUpdates) {
   CodePageScope Scope(cpUtf8);
-  ScratchDir Dir;
-  const std::string Root = Dir.Path + "/tree";
+  TScratchDir Dir;
+  const std::string Root = Dir.Path() + "/tree";
   std::mt19937 Rng(7);
   RandomTree(Rng, Root, kUtf8Words, 50);
   TQelPgIndex::Build(ConnInfo, {Root}, TQelIndexBuildOptions{});
@@ -532,10 +521,10 @@ TEST_F(PostgresIndex, EqualsTheScanAndFollowsUpdates) {
 }
 
 TEST_F(PostgresIndex, RefusesBadServersAndKeepsTheIndexWhenInterrupted) {
-  ScratchDir Dir;
-  const std::string Root = Dir.Path + "/t";
+  TScratchDir Dir;
+  const std::string Root = Dir.Path() + "/t";
   for (int I = 0; I < 30; ++I) Write(Root + "/f" + std::to_string(I), "alpha " + std::to_string(I));
-  EXPECT_NE(ErrorOf([&] { TQelPgIndex I("host=" + Dir.Path + " user=qel dbname=postgres"); }).find("cannot connect"),
+  EXPECT_NE(ErrorOf([&] { TQelPgIndex I("host=" + Dir.Path() + " user=qel dbname=postgres"); }).find("cannot connect"),
             std::string::npos);
   EXPECT_NE(ErrorOf([&] { TQelPgIndex I("host=" + Home + " user=nobody_here dbname=postgres"); }).find("cannot connect"),
             std::string::npos);

@@ -8,6 +8,7 @@
 #include "rtl/CodePage.h"
 #include "runtime/language/program_builder.h"
 #include "runtime/matching/reference_search.h"
+#include "support/code_page_scope.h"
 
 namespace {
 struct TOptions {
@@ -191,8 +192,7 @@ TEST(Executer, SinkTakesTheRecordsAndFoldedTextsUpperCaseWildcardMatches) {
     void Word(const AnsiString& W) override { Got.push_back({W, {}}); }
     void Position(Integer P, const AnsiString& T) override { Got.back().Positions.push_back({T, P}); }
   };
-  const TAnsiCodePage Saved = GetAnsiCodePage();
-  SetAnsiCodePage(cpUtf8);
+  const CodePageScope Utf8(cpUtf8);
   for (const Row& R : Rows) {
     SCOPED_TRACE(R.Program + AnsiString(" in ") + R.Text);
     const TSegment P = BuildProgram(R.Program);
@@ -219,7 +219,6 @@ TEST(Executer, SinkTakesTheRecordsAndFoldedTextsUpperCaseWildcardMatches) {
       EXPECT_EQ(DumpDetails(Sink.Got), DumpDetails(Upper.Details));
     }
   }
-  SetAnsiCodePage(Saved);
 }
 
 TEST(Executer, CombinedPositions) {
@@ -289,9 +288,8 @@ TEST(Executer, RandomProgramsMatchReference) {
   const char* const Words[] = {"a", "ab", "A", "B", "b a", "a*", "?b", "*", "A?", "*B", "",
                                "\xC3\x89", "A\xC3\x89", "\xC9*", "\x89"};
   const AnsiString Bytes = "aAbB .\xA6\xC3\xA9\x89\xE9\xC9";
-  const TAnsiCodePage Saved = GetAnsiCodePage();
   for (int Round = 0; Round < 3000; ++Round) {
-    SetAnsiCodePage(Round % 2 ? cpUtf8 : cpWindows1252);
+    const CodePageScope Scope(Round % 2 ? cpUtf8 : cpWindows1252);
     AnsiString Text;
     for (std::size_t I = Rng() % 24; I > 0; --I) Text += Bytes[Rng() % Bytes.size()];
     TSegment P = RandomProgram(Rng, Words, 9);
@@ -305,7 +303,6 @@ TEST(Executer, RandomProgramsMatchReference) {
     ASSERT_EQ(Got.FinalPosition, Ref.FinalPosition) << Where;
     ASSERT_EQ(RunExecuter(P, Text, O).Value, Ref.Value) << Where;
   }
-  SetAnsiCodePage(Saved);
 }
 
 // Several words found in one pass over a text longer than the scan chunks and read
@@ -336,7 +333,6 @@ TEST(Executer, WordsAcrossChunkBoundaries) {
 
 // 0xA6 separates words in Windows-1252 only; in UTF-8 it is inside a character ("æ").
 TEST(Executer, CodePageDecidesWhetherA6SeparatesWords) {
-  const TAnsiCodePage Saved = GetAnsiCodePage();
   struct Row { TAnsiCodePage Cp; const char* Program; const char* Details; };
   const Row Rows[] = {
       {cpWindows1252, "PIE", "PIE: 1;"},
@@ -345,12 +341,11 @@ TEST(Executer, CodePageDecidesWhetherA6SeparatesWords) {
       {cpUtf8, "PI*", "PI*:;"},
   };
   for (const Row& R : Rows) {
-    SetAnsiCodePage(R.Cp);
+    const CodePageScope Scope(R.Cp);
     TOptions O{true, true};
     EXPECT_EQ(DumpDetails(RunExecuter(BuildProgram(R.Program), "\xA6PIE\xA6 ", O).Details), R.Details)
         << R.Program << " under " << CodePageName(R.Cp);
   }
-  SetAnsiCodePage(Saved);
 }
 
 TEST(Executer, FileStreamGivesTheSameAnswer) {

@@ -7,6 +7,7 @@
 #include "rtl/CodePage.h"
 #include "runtime/language/program_builder.h"
 #include "runtime/matching/reference_search.h"
+#include "support/code_page_scope.h"
 
 namespace {
 
@@ -31,9 +32,8 @@ std::pair<bool, bool> RunProgram(const TSegment& P, TStream* Stream, TOptions O,
 TEST(Verdict, RandomProgramsAnswerAsAFullRun) {
   std::mt19937 Rng(808);
   const char* const Words[] = {"a", "ab", "A", "B", "b a", "a*", "?b", "*", "A?", "*B", "", "\1"};
-  const TAnsiCodePage Saved = GetAnsiCodePage();
   for (int Round = 0; Round < 4000; ++Round) {
-    SetAnsiCodePage(Round % 2 ? cpUtf8 : cpWindows1252);
+    const CodePageScope Scope(Round % 2 ? cpUtf8 : cpWindows1252);
     AnsiString Text;
     for (std::size_t I = Rng() % 40; I > 0; --I) Text += "aAbB .\xA6"[Rng() % 7];
     TSegment P = RandomProgram(Rng, Words, 12);
@@ -44,7 +44,6 @@ TEST(Verdict, RandomProgramsAnswerAsAFullRun) {
         << Dump(P) << " on '" << Text << "'";
     ASSERT_TRUE(Verdict.second);
   }
-  SetAnsiCodePage(Saved);
 }
 
 // What a run without details reads, in multiples of the text's length (rounded

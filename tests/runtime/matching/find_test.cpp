@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <random>
 #include <vector>
 #include "matching/Qelstrsupp.h"
@@ -10,6 +11,7 @@
 #include "matching/scan_level.h"
 #include "rtl/CodePage.h"
 #include "runtime/matching/reference_search.h"
+#include "support/code_page_scope.h"
 
 namespace {
 // The same bytes as a memory stream, a string stream and trickle streams.
@@ -53,16 +55,15 @@ void CheckAgainstReference(const AnsiString& Text, const AnsiString& Word, bool 
 class FindInStreamTest : public ::testing::TestWithParam<std::tuple<TAnsiCodePage, int>> {
 protected:
   void SetUp() override {
-    FSaved = GetAnsiCodePage();
-    SetAnsiCodePage(std::get<0>(GetParam()));
+    FCodePage.emplace(std::get<0>(GetParam()));
     if (QelHxSetScanLevel(std::get<1>(GetParam())) != std::get<1>(GetParam()))
       GTEST_SKIP() << "the processor lacks this vector width";
   }
   void TearDown() override {
-    SetAnsiCodePage(FSaved);
+    FCodePage.reset();
     QelHxSetScanLevel(2);
   }
-  TAnsiCodePage FSaved = cpUtf8;
+  std::optional<CodePageScope> FCodePage;
 };
 }  // namespace
 

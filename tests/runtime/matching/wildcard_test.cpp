@@ -7,6 +7,7 @@
 #include "rtl/CodePage.h"
 #include "rtl/ResStrings.h"
 #include "runtime/matching/reference_search.h"
+#include "support/code_page_scope.h"
 
 namespace {
 struct Row {
@@ -111,14 +112,13 @@ TEST(FindWildcard, MessageResource) {
 }
 
 TEST(FindWildcard, RandomPatternsMatchReference) {
-  const TAnsiCodePage Saved = GetAnsiCodePage();
   std::mt19937 Rng(1312);
   // With bytes of e acute and E acute in both code pages (C3 A9, C3 89 in UTF-8; E9,
   // C9 in Windows-1252), which fold by the code page, in UTF-8 only as whole characters.
   const AnsiString TextBytes = "aAbB .\xA6\xC3\xA9\x89\xE9\xC9";
   const AnsiString PatternBytes = "AaB*?*. \xC3\x89\xC9";
   for (int Round = 0; Round < 3000; ++Round) {
-    SetAnsiCodePage(Round % 2 ? cpUtf8 : cpWindows1252);
+    const CodePageScope Scope(Round % 2 ? cpUtf8 : cpWindows1252);
     AnsiString Text, Pattern;
     for (std::size_t I = Rng() % (Round % 3 ? 20 : 60); I > 0; --I)
       Text += TextBytes[Rng() % TextBytes.size()];
@@ -142,7 +142,6 @@ TEST(FindWildcard, RandomPatternsMatchReference) {
       ASSERT_EQ(Fast.Position(), Ref.Position()) << "'" << Pattern << "' in '" << Text << "' from " << From;
     }
   }
-  SetAnsiCodePage(Saved);
 }
 
 // Patterns with several '*' over long words, where failed token matches are looked up
