@@ -193,6 +193,8 @@ public:
 
 private:
   explicit TOpenFolder(int Handle) : FHandle(Handle) {}
+  // openat of Where as a folder, with Flags besides O_DIRECTORY and O_CLOEXEC.
+  static std::shared_ptr<const TOpenFolder> OpenWith(const TPathAt& Where, int Flags, Integer& Error);
   int FHandle;
 };
 

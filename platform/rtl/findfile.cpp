@@ -48,9 +48,10 @@ static_assert(SameType(ftUnknown, DT_UNKNOWN) && SameType(ftFifo, DT_FIFO) &&
 
 int TPathAt::Dir() const { return Base ? Base->Handle() : AT_FDCWD; }
 
-std::shared_ptr<const TOpenFolder> TOpenFolder::Open(const TPathAt& Where, Integer& Error) {
+std::shared_ptr<const TOpenFolder> TOpenFolder::OpenWith(const TPathAt& Where, int Flags,
+                                                          Integer& Error) {
   const int Handle = ::openat(Where.Dir(), Where.Rel.empty() ? "." : Where.Rel.c_str(),
-                              O_PATH | O_DIRECTORY | O_CLOEXEC);
+                              Flags | O_DIRECTORY | O_CLOEXEC);
   if (Handle < 0) {
     Error = errno;
     return nullptr;
@@ -59,15 +60,12 @@ std::shared_ptr<const TOpenFolder> TOpenFolder::Open(const TPathAt& Where, Integ
   return std::shared_ptr<const TOpenFolder>(new TOpenFolder(Handle));
 }
 
+std::shared_ptr<const TOpenFolder> TOpenFolder::Open(const TPathAt& Where, Integer& Error) {
+  return OpenWith(Where, O_PATH, Error);
+}
+
 std::shared_ptr<const TOpenFolder> TOpenFolder::OpenListing(const TPathAt& Where, Integer& Error) {
-  const int Handle = ::openat(Where.Dir(), Where.Rel.empty() ? "." : Where.Rel.c_str(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (Handle < 0) {
-    Error = errno;
-    return nullptr;
-  }
-  Error = 0;
-  return std::shared_ptr<const TOpenFolder>(new TOpenFolder(Handle));
+  return OpenWith(Where, O_RDONLY, Error);
 }
 
 TOpenFolder::~TOpenFolder() { ::close(FHandle); }

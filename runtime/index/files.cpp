@@ -14,6 +14,7 @@
 #include <thread>
 #include "index/index_internal.h"
 #include "rtl/CodePage.h"
+#include "rtl/SysUtils.h"
 
 namespace QelIndexDetail {
 
@@ -182,6 +183,32 @@ bool ReadFiles(const std::vector<std::string>& Paths, int Jobs, bool IndexBinary
   Room.notify_all();
   for (std::thread& T : Threads) T.join();
   return Complete;
+}
+
+std::vector<std::string> SplitList(const std::string& List) {
+  std::vector<std::string> Parts(1);
+  for (char C : List) {
+    if (C == ';') Parts.emplace_back(); else Parts.back() += C;
+  }
+  return Parts;
+}
+
+bool Inside(const std::string& Path, const std::string& Root) {
+  if (Root == "/") return !Path.empty() && Path[0] == '/';
+  return Path == Root || (Path.size() > Root.size() && Path.compare(0, Root.size(), Root) == 0 &&
+                          Path[Root.size()] == '/');
+}
+
+bool SelectIndexed(const std::string& Path, const std::string& Abs, bool Recurse,
+                   const std::vector<std::string>& Masks, TIndexedPlace& Place) {
+  if (!Inside(Path, Abs) || Path == Abs) return false;
+  Place.Rel = Path.substr(Abs == "/" ? 1 : Abs.size() + 1);
+  Place.Slash = Place.Rel.rfind('/');
+  if (!Recurse && Place.Slash != std::string::npos) return false;
+  Place.Name = Place.Slash == std::string::npos ? Place.Rel : Place.Rel.substr(Place.Slash + 1);
+  for (const std::string& M : Masks)
+    if (MatchesMask(M, Place.Name)) return true;
+  return false;
 }
 
 }  // namespace QelIndexDetail

@@ -54,4 +54,21 @@ bool ReadFiles(const std::vector<std::string>& Paths, int Jobs, bool IndexBinary
 
 int JobsOf(int Jobs);
 
+// The parts of a ';'-separated list (Dirs, FileMasks), empty parts kept.
+std::vector<std::string> SplitList(const std::string& List);
+// Path is under Root, or Root itself.
+bool Inside(const std::string& Path, const std::string& Root);
+
+// Where an indexed file lies below a searched folder, as the walk would name it.
+struct TIndexedPlace {
+  std::string Rel;   // below the folder, '/'-separated
+  std::string Name;  // the last part of Rel
+  std::string::size_type Slash = std::string::npos;  // the last '/' of Rel, if any
+};
+// True when the indexed file Path lies below the searched folder Abs (absolute, no
+// trailing '/') where the walk would reach it (only directly in it unless Recurse) and
+// one of Masks selects its name; Place tells where.
+bool SelectIndexed(const std::string& Path, const std::string& Abs, bool Recurse,
+                   const std::vector<std::string>& Masks, TIndexedPlace& Place);
+
 }  // namespace QelIndexDetail

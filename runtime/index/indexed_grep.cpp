@@ -25,21 +25,6 @@ using namespace QelIndexDetail;
 
 namespace {
 
-std::vector<std::string> SplitList(const std::string& List) {
-  std::vector<std::string> Parts(1);
-  for (char C : List) {
-    if (C == ';') Parts.emplace_back(); else Parts.back() += C;
-  }
-  return Parts;
-}
-
-// Under Root, or Root itself.
-bool Inside(const std::string& Path, const std::string& Root) {
-  if (Root == "/") return !Path.empty() && Path[0] == '/';
-  return Path == Root || (Path.size() > Root.size() && Path.compare(0, Root.size(), Root) == 0 &&
-                          Path[Root.size()] == '/');
-}
-
 struct TProgramCopy {
   TSegment Program;
   Integer Near = 50;
@@ -427,16 +412,13 @@ void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refre
   for (std::size_t D = 0; D < Dirs.size() && !Cancelled(); ++D) {
     const std::string Shown = QelHxSlashAdd(Dirs[D]);
     const std::string& Abs = AbsDirs[D];
+    TIndexedPlace Place;
     for (const TQelIndexEntry& E : Entries) {
       if (Cancelled()) break;
-      if (!Inside(E.Path, Abs) || E.Path == Abs) continue;
-      const std::string Rel = E.Path.substr(Abs == "/" ? 1 : Abs.size() + 1);
-      const std::size_t Slash = Rel.rfind('/');
-      if (!Grep.RecurseSubDirs() && Slash != std::string::npos) continue;
-      const std::string Name = Slash == std::string::npos ? Rel : Rel.substr(Slash + 1);
-      bool Masked = false;
-      for (const std::string& M : Masks) Masked = Masked || MatchesMask(M, Name);
-      if (!Masked) continue;
+      if (!SelectIndexed(E.Path, Abs, Grep.RecurseSubDirs(), Masks, Place)) continue;
+      const std::string& Rel = Place.Rel;
+      const std::size_t Slash = Place.Slash;
+      const std::string& Name = Place.Name;
       if (E.Size < Grep.MinSize() || (Grep.MaxSize() > 0 && E.Size > Grep.MaxSize())) continue;
       TJob Job;
       Job.Path = Shown + Rel;

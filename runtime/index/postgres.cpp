@@ -115,20 +115,6 @@ std::string SearchForm(const std::string& Folded) {
   return S;
 }
 
-std::vector<std::string> SplitList(const std::string& List) {
-  std::vector<std::string> Parts(1);
-  for (char C : List) {
-    if (C == ';') Parts.emplace_back(); else Parts.back() += C;
-  }
-  return Parts;
-}
-
-bool Inside(const std::string& Path, const std::string& Root) {
-  if (Root == "/") return !Path.empty() && Path[0] == '/';
-  return Path == Root || (Path.size() > Root.size() && Path.compare(0, Root.size(), Root) == 0 &&
-                          Path[Root.size()] == '/');
-}
-
 }  // namespace
 
 struct TQelPgIndex::TConn {
@@ -416,22 +402,16 @@ void QelPgGrep(TQelSearchFileGrep& Grep, TQelPgIndex& Index) {
   for (std::size_t D = 0; D < Dirs.size(); ++D) {
     const std::string Shown = QelHxSlashAdd(Dirs[D]);
     const std::string& Abs = AbsDirs[D];
+    TIndexedPlace Place;
     for (int I = 0; I < Rows.Rows(); ++I) {
       const std::string Path = Rows.Text(I, 0);
-      if (!Inside(Path, Abs) || Path == Abs) continue;
-      std::string Rel = Path.substr(Abs == "/" ? 1 : Abs.size() + 1);
-      const std::size_t Slash = Rel.rfind('/');
-      if (!Grep.RecurseSubDirs() && Slash != std::string::npos) continue;
-      const std::string Name = Slash == std::string::npos ? Rel : Rel.substr(Slash + 1);
-      bool Masked = false;
-      for (const std::string& M : Masks) Masked = Masked || MatchesMask(M, Name);
-      if (!Masked) continue;
+      if (!SelectIndexed(Path, Abs, Grep.RecurseSubDirs(), Masks, Place)) continue;
       // Binary results: bigint as 8 bytes in network order.
       std::int64_t Size = 0;
       for (int B = 0; B < 8; ++B) Size = (Size << 8) | static_cast<unsigned char>(Pq().PQgetvalue(Rows.Get(), I, 1)[B]);
       if (Size < Grep.MinSize() || (Grep.MaxSize() > 0 && Size > Grep.MaxSize())) continue;
       if (Rows.Null(I, 3)) continue;  // never read: nothing to test
-      Tested.push_back(TCandidate{I, Shown, std::move(Rel), Slash, Size});
+      Tested.push_back(TCandidate{I, Shown, std::move(Place.Rel), Place.Slash, Size});
     }
   }
   // Each candidate tested on the contents the database sent, on the component's
