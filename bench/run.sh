@@ -176,6 +176,15 @@ add_qel_rows() {
   fi
 }
 
+# The single word of case (1) beside a case of two words, timed in the same run, so
+# that the two-word search's cost over one word's is read off one table.
+add_word_rows() {
+  local c=$1 a=$2
+  [ "$qel_jobs" = 1 ] || return 0
+  add_row "$c" "one word" "$qel grep --jobs 1 --match-case $a tree" "$(manifest expect_case)"
+  add_row "$c" "one word -j$cores" "$qel grep --jobs $cores --match-case $a tree" "$(manifest expect_case)"
+}
+
 # Every case but (2) is case-sensitive, so that all tools do the same work.
 define_cases() {
   local a b gap n s d m rx
@@ -211,6 +220,7 @@ define_cases() {
   add_row 4 "rg -j1" "rg -j1 -l -0 -F $a tree | xargs -0 rg -j1 -l -F $b"
   add_row 4 rg "rg -l -0 -F $a tree | xargs -0 rg -l -F $b"
   add_row 4 ugrep "ugrep -rl --files --bool '$a $b' tree"
+  add_word_rows 4 "$a"
 
   title[5]="AND NOT"; expect[5]=$(manifest expect_andnot)
   add_qel_rows 5 grep "--match-case '$a AND NOT $b' tree"
@@ -218,12 +228,14 @@ define_cases() {
   add_row 5 "rg -j1" "rg -j1 -l -0 -F $a tree | xargs -0 rg -j1 --files-without-match -F $b"
   add_row 5 rg "rg -l -0 -F $a tree | xargs -0 rg --files-without-match -F $b"
   add_row 5 ugrep "ugrep -rl --files --bool '$a -$b' tree"
+  add_word_rows 5 "$a"
 
   title[6]="NEAR, $n bytes"; expect[6]=$(manifest expect_near)
   add_qel_rows 6 grep "--match-case --near $n '$a NEAR $b' tree"
   add_row 6 "rg -j1" "rg -j1 -l -U '$rx' tree"
   add_row 6 rg "rg -l -U '$rx' tree"
   add_row 6 ugrep "ugrep -rl '$rx' tree"
+  add_word_rows 6 "$a"
 
   # The indexed searches: rg is the yardstick of each (its first row).
   if wants_index; then

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include "filesearch/Qelsearchfilegrep.h"
+#include "matching/window_search.h"
 #include "rtl/Streams.h"
 
 namespace {
@@ -19,24 +20,19 @@ public:
   EContentAborted() : Exception("Content search aborted") {}
 };
 
-// A large file whose first bytes are in memory already, the rest read from the file
-// stream at the position asked for: a seek is a store, not a system call, and the size
-// is the one taken after the first read. A read error ends the stream early, as it
-// does for the platform's file streams.
-class THeadedFileStream : public TStream {
+// A large file read from the file at the position asked for: a seek is a store, not a
+// system call, and the size is the one taken after the first read. A read error ends
+// the stream early, as it does for the platform's file streams. Its first bytes, read
+// already, reach the first window through the thread's block (TByteWindow::LendBlock).
+class TPositionedFileStream : public TStream {
 public:
-  THeadedFileStream(TReadOnlyFileStream& File, const Byte* Head, Int64 HeadSize, Int64 Size,
-                    const std::atomic<bool>* Abort)
-      : FFile(File), FHead(Head), FHeadSize(HeadSize), FSize(Size), FAbort(Abort) {}
-  const char* ClassName() const override { return "THeadedFileStream"; }
+  TPositionedFileStream(TReadOnlyFileStream& File, Int64 Size, const std::atomic<bool>* Abort)
+      : FFile(File), FSize(Size), FAbort(Abort) {}
+  const char* ClassName() const override { return "TPositionedFileStream"; }
   Int64 Read(void* Buffer, Int64 Count) override {
     if (FAbort != nullptr && FAbort->load(std::memory_order_relaxed)) throw EContentAborted();
     auto* P = static_cast<Byte*>(Buffer);
     Int64 Done = 0;
-    if (FPosition < FHeadSize) {
-      Done = std::min(Count, FHeadSize - FPosition);
-      std::memcpy(P, FHead + FPosition, std::size_t(Done));
-    }
     while (Done < Count) {
       const Int64 N = FFile.ReadAt(FPosition + Done, P + Done, Count - Done);
       if (N <= 0) break;
@@ -55,8 +51,6 @@ public:
 
 private:
   TReadOnlyFileStream& FFile;
-  const Byte* FHead;
-  Int64 FHeadSize;
   Int64 FSize;
   Int64 FPosition = 0;
   const std::atomic<bool>* FAbort;
@@ -75,6 +69,9 @@ TQelContentResult OpenFailed(const AnsiString& FileName, int Error) {
   }
   return Result;
 }
+
+// The buffer is lent to the windows as their block.
+static_assert(TQelContentSearcher::WholeFileLimit == TByteWindow::BlockSize);
 
 }  // namespace
 
@@ -163,7 +160,7 @@ TQelContentResult TQelContentSearcher::SearchOpen(
   } Closer{FFile};
   TQelContentResult Result;
   try {
-    if (!FBuffer) FBuffer = std::make_unique_for_overwrite<Byte[]>(std::size_t(WholeFileLimit));
+    if (!FBuffer) FBuffer = TByteWindow::TakeBlock();
     // A large file goes to the window at once: its head read into the buffer would
     // only be copied into the window's.
     Int64 Head = 0, Size = -1;
@@ -206,15 +203,21 @@ TQelContentResult TQelContentSearcher::SearchOpen(
 }
 
 // Runs the program on the open file whose first Head bytes are in the buffer: in place
-// when that is all of it, else through positioned reads for the rest. Size: the file's
-// size when known already, else -1.
+// when that is all of it, else through positioned reads for the rest, the buffer then
+// being the first window's block with the head in it. Size: the file's size when
+// known already, else -1.
 bool TQelContentSearcher::Scan(Int64 Head, Int64 Size) {
   if (Size < 0 && Head < WholeFileLimit) {
     TPointerStream Bytes(FBuffer.get(), Head);
     return Run(&Bytes);
   }
   if (Size < 0) Size = std::max<Int64>(FFile.Size(), Head);
-  THeadedFileStream Stream(FFile, FBuffer.get(), Head, Size, FAbort);
+  TPositionedFileStream Stream(FFile, Size, FAbort);
+  struct TReclaim {
+    std::unique_ptr<Byte[]>& Buffer;
+    ~TReclaim() { Buffer = TByteWindow::TakeBlock(); }
+  } Reclaim{FBuffer};
+  TByteWindow::LendBlock(std::move(FBuffer), &Stream, Head);
   return Run(&Stream);
 }
 

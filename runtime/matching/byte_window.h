@@ -12,6 +12,16 @@
 class TByteWindow {
 public:
   static constexpr Int64 MaxFetch = Int64(64) * 1024 + 512;  // largest Want of Fetch
+  static constexpr Int64 BlockSize = Int64(256) * 1024;      // a window's buffer
+
+  // The thread's block of BlockSize bytes, for a caller that reads into it between
+  // searches (the spare of the last window, or a new one), so that a thread holds one
+  // block for its reads and its windows instead of two.
+  static std::unique_ptr<Byte[]> TakeBlock();
+  // Gives Block back for the next window of this thread, its first Filled bytes being
+  // those of Stream from offset 0: a window over Stream made next starts with them
+  // instead of reading them again. Any other use of the block drops them.
+  static void LendBlock(std::unique_ptr<Byte[]> Block, const TStream* Stream, Int64 Filled);
 
   explicit TByteWindow(TStream* Stream);
   ~TByteWindow();
@@ -37,7 +47,7 @@ private:
   TStream* FStream;
   const Byte* FMemory = nullptr;  // in-place bytes of a memory stream, else null
   Int64 FSize = 0;
-  // Bytes [FStart, FStart + FLength) of the stream, in FCapacity bytes (MaxBlock, more
+  // Bytes [FStart, FStart + FLength) of the stream, in FCapacity bytes (BlockSize, more
   // for a longer fetch) that are not cleared; taken from the thread's spare and given
   // back, since a search makes a window per word and per file.
   std::unique_ptr<Byte[]> FBuffer;

@@ -22,13 +22,16 @@
 #endif
 
 namespace {
-constexpr Int64 MaxBlock = Int64(256) * 1024;  // largest read from a stream
+constexpr Int64 MaxBlock = TByteWindow::BlockSize;  // largest read from a stream
 constexpr Int64 BackMargin = 4096;             // kept before a refill's position
 constexpr Int64 ChunkCandidates = Int64(64) * 1024;  // candidates per pump
 constexpr Int64 PumpEvery = Int64(60) * 1024;  // below ChunkCandidates, so each chunk pumps
 
 // The buffer of the last window that ended on this thread, of MaxBlock bytes.
 thread_local std::unique_ptr<Byte[]> SpareBuffer;
+// The stream whose first SpareFilled bytes the spare holds (LendBlock), or null.
+thread_local const TStream* SpareOf = nullptr;
+thread_local Int64 SpareFilled = 0;
 
 // A rough byte frequency of text, to filter on the rarest bytes of a word.
 int Frequency(Byte C) {
@@ -99,7 +102,27 @@ TByteWindow::TByteWindow(TStream* Stream) : FStream(Stream) {
     FSize = M->Size();
   } else {
     FSize = Stream->Size();
+    if (SpareBuffer && SpareOf == Stream) {
+      FBuffer = std::move(SpareBuffer);
+      FCapacity = MaxBlock;
+      FLength = std::min(SpareFilled, FSize);
+      // The head came in one read: the rest goes on in reads as large.
+      FBlock = MaxBlock;
+    }
   }
+  SpareOf = nullptr;
+}
+
+std::unique_ptr<Byte[]> TByteWindow::TakeBlock() {
+  SpareOf = nullptr;
+  if (SpareBuffer) return std::move(SpareBuffer);
+  return std::make_unique_for_overwrite<Byte[]>(std::size_t(MaxBlock));
+}
+
+void TByteWindow::LendBlock(std::unique_ptr<Byte[]> Block, const TStream* Stream, Int64 Filled) {
+  SpareBuffer = std::move(Block);
+  SpareOf = SpareBuffer ? Stream : nullptr;
+  SpareFilled = std::clamp<Int64>(Filled, 0, MaxBlock);
 }
 
 TByteWindow::~TByteWindow() {

@@ -1,9 +1,12 @@
 // The buffered stream window with texts longer than one read block: the buffer that
-// windows share on a thread grows for them, and a window after them gets its own.
+// windows share on a thread grows for them, and a window after them gets its own; a
+// block lent with a stream's head goes to the next window over that stream only.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include "matching/Qelstrsupp.h"
+#include "matching/byte_window.h"
 #include "runtime/matching/reference_search.h"
 
 namespace {
@@ -27,6 +30,31 @@ TEST(ByteWindow, TextsLongerThanABlock) {
     // Not there: the last byte changed to one the text never holds.
     TTrickleStream Again(Text, 1 << 20);
     EXPECT_EQ(QelHxFindInStream(&Again, Word.substr(0, Word.size() - 1) + "z", true, true), -1);
+  }
+}
+
+// The lent head holds bytes the stream does not, so that the test sees who read what:
+// the first window over the stream takes the head from the block and reads only what
+// follows it; a second window over the stream, and one over another stream, read their
+// own bytes.
+TEST(ByteWindow, LentHeadGoesToTheNextWindowOfItsStreamOnly) {
+  const Int64 Head = 5000;
+  const AnsiString Text(700000, 'a');
+  for (const bool SameStream : {true, false}) {
+    SCOPED_TRACE(SameStream ? "window over the stream" : "window over another stream");
+    TTrickleStream Stream(Text, 1 << 20), Other(Text, 1 << 20);
+    std::unique_ptr<Byte[]> Block = TByteWindow::TakeBlock();
+    std::memset(Block.get(), 'h', std::size_t(Head));
+    TByteWindow::LendBlock(std::move(Block), &Stream, Head);
+    {
+      TByteWindow W(SameStream ? &Stream : &Other);
+      EXPECT_EQ(W.At(0), Byte(SameStream ? 'h' : 'a'));
+      EXPECT_EQ(W.At(Head - 1), Byte(SameStream ? 'h' : 'a'));
+      EXPECT_EQ(W.At(Head), Byte('a'));
+      EXPECT_EQ(W.At(Int64(Text.size()) - 1), Byte('a'));
+    }
+    TByteWindow Again(&Stream);
+    EXPECT_EQ(Again.At(0), Byte('a'));
   }
 }
 
