@@ -408,6 +408,8 @@ int RunFind(const TFindSettings& Settings, bool IsGrep) {
   Configure(Grep, S, Program);
   TGrepOutput Output(S, &Program);
   Grep.SetHitDetail(Output.HitDetail());
+  // The lines are rendered in memory: the workers may keep descriptor tables of their own.
+  Grep.SetWorkerDescriptors(wdOwn);
   TProgress Progress(S.ProgressOn || (!S.ProgressOff && isatty(STDERR_FILENO) != 0));
   long Errors = 0;
   bool Ended = false;

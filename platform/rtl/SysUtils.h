@@ -161,7 +161,27 @@ TFileIdentity FileIdentityOf(const struct statx& Info);
 // The identity of the entry at Where, links followed; false with errno set.
 bool FileIdentity(const TPathAt& Where, TFileIdentity& Id);
 
-// A folder held open for TPathAt; closed when the last reference goes.
+struct TDescriptorTable;  // private to the rtl
+
+// A thread that opens many files (a search's worker) may take a descriptor table of its
+// own: its opens and closes then never wait on the process's table, which every open
+// and close of every thread of the process locks. Such a thread sees none of the
+// process's descriptors but 0, 1 and 2, and the descriptors it opens are its own: it
+// reaches folders opened elsewhere through TOpenFolder, and must not use a descriptor
+// it was handed as a number. False, the process's table kept, where the system cannot.
+bool UsePrivateDescriptorTable();
+// Closes what other threads let go of this thread's descriptors; cheap when nothing is
+// waiting. A thread with a table of its own calls it between tasks.
+void CloseHandedDescriptors();
+// The same, and closes what this thread opened to reach folders opened on other
+// threads. A thread of the process's table calls it when the threads with tables of
+// their own that it worked with are done, so that nothing stays open after them.
+void ReleaseThreadDescriptors();
+
+// A folder held open for TPathAt; closed when the last reference goes. Any thread may
+// use it: a thread with another descriptor table than the one it was opened in reopens
+// it there once (by the path it was opened by, checked to be the same folder) and
+// keeps the descriptor for the folders it used last.
 class TOpenFolder {
 public:
   // Opens the folder at Where (links followed); null with Error set to the system's
@@ -172,7 +192,9 @@ public:
   ~TOpenFolder();
   TOpenFolder(const TOpenFolder&) = delete;
   TOpenFolder& operator=(const TOpenFolder&) = delete;
-  int Handle() const { return FHandle; }
+  // The descriptor in the calling thread's table; -1 with errno set when the folder
+  // cannot be reached from that thread (its path now leads elsewhere, or nowhere).
+  int Handle() const;
 
   // Lists the folder opened by OpenListing once, in the system's order, "." and ".."
   // included: Each(Name, Length, Type) per entry. The entries are read in large
@@ -188,14 +210,22 @@ public:
         },
         const_cast<void*>(static_cast<const void*>(std::addressof(Each))), Error);
   }
-  // The folder's own identity.
+  // The folder's own identity, as it was when it was opened.
   bool Identity(TFileIdentity& Id) const;
 
 private:
-  explicit TOpenFolder(int Handle) : FHandle(Handle) {}
+  TOpenFolder(int Handle, const TPathAt& Origin, int Flags);
   // openat of Where as a folder, with Flags besides O_DIRECTORY and O_CLOEXEC.
   static std::shared_ptr<const TOpenFolder> OpenWith(const TPathAt& Where, int Flags, Integer& Error);
+  // Handle for a thread of another table than FTable.
+  int Reopened() const;
   int FHandle;
+  std::shared_ptr<TDescriptorTable> FTable;  // the table FHandle is in
+  TPathAt FOrigin;                           // where it was opened, to reopen it
+  int FFlags;
+  TFileIdentity FId;
+  bool FIdKnown = false;
+  std::uint64_t FSerial;                     // names it in other threads' reopened folders
 };
 
 // Calls on the entry Name of the folder Folder (a TPathAt whose Rel is empty, for

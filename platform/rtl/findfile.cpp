@@ -46,66 +46,14 @@ static_assert(SameType(ftUnknown, DT_UNKNOWN) && SameType(ftFifo, DT_FIFO) &&
               SameType(ftBlockDevice, DT_BLK) && SameType(ftRegular, DT_REG) &&
               SameType(ftLink, DT_LNK) && SameType(ftSocket, DT_SOCK));
 
-int TPathAt::Dir() const { return Base ? Base->Handle() : AT_FDCWD; }
-
-std::shared_ptr<const TOpenFolder> TOpenFolder::OpenWith(const TPathAt& Where, int Flags,
-                                                          Integer& Error) {
-  const int Handle = ::openat(Where.Dir(), Where.Rel.empty() ? "." : Where.Rel.c_str(),
-                              Flags | O_DIRECTORY | O_CLOEXEC);
-  if (Handle < 0) {
-    Error = errno;
-    return nullptr;
-  }
-  Error = 0;
-  return std::shared_ptr<const TOpenFolder>(new TOpenFolder(Handle));
-}
-
-std::shared_ptr<const TOpenFolder> TOpenFolder::Open(const TPathAt& Where, Integer& Error) {
-  return OpenWith(Where, O_PATH, Error);
-}
-
-std::shared_ptr<const TOpenFolder> TOpenFolder::OpenListing(const TPathAt& Where, Integer& Error) {
-  return OpenWith(Where, O_RDONLY, Error);
-}
-
-TOpenFolder::~TOpenFolder() { ::close(FHandle); }
-
-bool TOpenFolder::ReadEntries(TEntryCallback Each, void* Context, Integer& Error) const {
-  // Large blocks: a folder of thousands of entries takes a few calls, and no DIR
-  // stream (with its own descriptor and buffer) is made for it.
-  alignas(8) char Block[16384];
-  for (;;) {
-    const ssize_t N = getdents64(FHandle, Block, sizeof Block);
-    if (N < 0 && errno == EINTR) continue;
-    if (N < 0) {
-      Error = errno;
-      return false;
-    }
-    if (N == 0) break;
-    for (ssize_t At = 0; At < N;) {
-      const auto* Entry = reinterpret_cast<const dirent64*>(Block + At);
-      Each(Context, Entry->d_name, std::strlen(Entry->d_name), TFolderEntryType(Entry->d_type));
-      At += Entry->d_reclen;
-    }
-  }
-  Error = 0;
-  return true;
-}
-
-bool TOpenFolder::Identity(TFileIdentity& Id) const {
-  struct statx Info;
-  if (statx(FHandle, "", AT_EMPTY_PATH, STATX_INO, &Info) != 0) return false;
-  Id = FileIdentityOf(Info);
-  return true;
-}
-
 TFileIdentity FileIdentityOf(const struct statx& Info) {
   return {(std::uint64_t(Info.stx_dev_major) << 32) | Info.stx_dev_minor, Info.stx_ino};
 }
 
 bool FileIdentity(const TPathAt& Where, TFileIdentity& Id) {
   struct statx Info;
-  if (statx(Where.Dir(), Where.Rel.empty() ? "." : Where.Rel.c_str(), 0, STATX_INO, &Info) != 0)
+  const int Base = Where.Dir();
+  if (Base == -1 || statx(Base, Where.Rel.empty() ? "." : Where.Rel.c_str(), 0, STATX_INO, &Info) != 0)
     return false;
   Id = FileIdentityOf(Info);
   return true;
@@ -133,14 +81,17 @@ bool StatusAt(const TPathAt& Folder, const AnsiString& Name, bool FollowLinks, u
               struct statx& Info) {
   char Buffer[PATH_MAX];
   const char* Path = EntryPath(Folder, Name, Buffer);
-  return Path != nullptr &&
-         statx(Folder.Dir(), Path, FollowLinks ? 0 : AT_SYMLINK_NOFOLLOW, Mask, &Info) == 0;
+  if (Path == nullptr) return false;
+  const int Base = Folder.Dir();
+  return Base != -1 && statx(Base, Path, FollowLinks ? 0 : AT_SYMLINK_NOFOLLOW, Mask, &Info) == 0;
 }
 
 int OpenReadOnlyAt(const TPathAt& Folder, const AnsiString& Name) {
   char Buffer[PATH_MAX];
   const char* Path = EntryPath(Folder, Name, Buffer);
-  return Path == nullptr ? -1 : ::openat(Folder.Dir(), Path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (Path == nullptr) return -1;
+  const int Base = Folder.Dir();
+  return Base == -1 ? -1 : ::openat(Base, Path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 }
 
 struct TFindHandle {
@@ -337,6 +288,7 @@ Integer Unexamined(TSearchRec& F, const AnsiString& Name, int Error) {
 Integer FindMatching(TSearchRec& F, TFindHandle& H) {
   F.OSError = 0;
   const int Dir = H.Base ? H.Base->Handle() : AT_FDCWD;
+  if (Dir == -1) return ERROR_NO_MORE_FILES;  // the folder is out of this thread's reach
   while (const TListedName* Entry = NextName(H)) {
     const AnsiString Name = Entry->Name;
     if (!MatchesMask(H.Mask, Name)) continue;
@@ -382,6 +334,11 @@ std::shared_ptr<TFindHandle> OpenEnumeration(const TPathAt& Where, Integer Attr,
   KeptListing = TKeptListing();
   struct stat Info;
   const int Base = Where.Dir();
+  if (Base == -1) {
+    F.OSError = errno;
+    Code = ERROR_PATH_NOT_FOUND;
+    return nullptr;
+  }
   const char* Folder = H->Folder.empty() ? "." : H->Folder.c_str();
   F.OSError = 0;
   if (DirectoriesOnly && (!H->Folder.empty() || H->Base) && Kept.Base == H->Base.get() &&

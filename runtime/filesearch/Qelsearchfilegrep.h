@@ -35,6 +35,9 @@ constexpr Byte QelHxBit(E Member) { return Byte(1u << unsigned(Member)); }
 template <class E>
 constexpr bool QelHxInSet(Byte Set, E Member) { return (Set & QelHxBit(Member)) != 0; }
 
+// Which descriptor table the walk's workers use (TQelSearchFileGrep::WorkerDescriptors).
+enum TQelWorkerDescriptors : Byte { wdAuto, wdOwn, wdShared };
+
 // What HitDetail made of a hit's contents; the caller derives its own kind from it.
 class TQelHxHitDetail {
 public:
@@ -293,6 +296,15 @@ public:
   // count as 1.
   Integer Workers() const { return FWorkers; }
   void SetWorkers(Integer Value) { FWorkers = Value < 1 ? 1 : Value; }
+  // Public, not streamed: whether each of the Workers may take a descriptor table of
+  // its own, so that the opens and closes of many workers do not queue on the
+  // process's (much faster on trees of many small files). Such a worker holds no
+  // descriptor of the process but 0, 1 and 2. wdAuto, the default: own tables unless
+  // HitDetail or the CandidateFilter is set, since the host's code they run on the
+  // workers might use a descriptor opened elsewhere; wdOwn: own tables even then (the
+  // host's code opens what it uses itself, or uses only 0, 1 and 2); wdShared: never.
+  TQelWorkerDescriptors WorkerDescriptors() const { return FWorkerDescriptors; }
+  void SetWorkerDescriptors(TQelWorkerDescriptors Value) { FWorkerDescriptors = Value; }
   // Public, not streamed: turns each content hit's bytes into the record's Detail
   // where they are in memory already, so that a caller that shows the matches
   // does not read the file again on the thread of the events. Empty (the default):
@@ -360,6 +372,7 @@ private:
   TQelHxResults FResultValues = QelHxBit(srsDir) | QelHxBit(srsFilename);
   TQelHxCheckDates FCheckDates = 0;
   Integer FWorkers = 1;                  // content-test threads; 1: none besides the walk
+  TQelWorkerDescriptors FWorkerDescriptors = wdAuto;
   TQelHxHitDetailFunc FHitDetail;
   std::shared_ptr<const TQelCandidateFilter> FCandidateFilter;
   TQelSSearchThread* FThread = nullptr;  // the running worker, or null

@@ -61,8 +61,10 @@ bool TQelParallelWalk::TKeyLess::operator()(const std::shared_ptr<TJob>& A,
 
 TQelParallelWalk::TQelParallelWalk(Integer Workers, const TQelScanRules& Rules,
                                    bool RecurseSubDirs,
-                                   std::shared_ptr<const TQelContentProgram> Program)
-    : FRules(Rules), FRecurse(RecurseSubDirs), FProgram(std::move(Program)) {
+                                   std::shared_ptr<const TQelContentProgram> Program,
+                                   bool PrivateTables)
+    : FRules(Rules), FRecurse(RecurseSubDirs), FProgram(std::move(Program)),
+      FPrivateTables(PrivateTables) {
   // No worker starts here: the owner runs the first folder itself, and a walk that finds
   // little to do (an empty folder, a few files) never pays for the threads.
   FMaxThreads = std::size_t(std::max<Integer>(Workers, 1));
@@ -78,6 +80,9 @@ void TQelParallelWalk::Grow(std::size_t Wanted) {
 void TQelParallelWalk::StartWorker() {
   try {
     FThreads.emplace_back([this] {
+      // Every file a worker reads is an open and a close: in a table of its own they do
+      // not queue behind the other workers' on the process's lock.
+      if (FPrivateTables) UsePrivateDescriptorTable();
       TQelContentSearcher Searcher;
       Searcher.SetAbortFlag(&FAbort);
       Searcher.SetSkipBinary(FRules.SkipBinary);
@@ -90,7 +95,12 @@ void TQelParallelWalk::StartWorker() {
   }
 }
 
-TQelParallelWalk::~TQelParallelWalk() { Stop(); }
+TQelParallelWalk::~TQelParallelWalk() {
+  Stop();
+  // What this thread opened to reach the workers' folders, and what they let go of its
+  // folders, is closed with them.
+  ReleaseThreadDescriptors();
+}
 
 void TQelParallelWalk::Stop() {
   {
@@ -156,6 +166,8 @@ void TQelParallelWalk::Work(TQelContentSearcher& Searcher) {
     Grow(FFolders.size() + FContents.size());
     Guard.unlock();
     Run(*Job, Searcher);
+    Job.reset();
+    CloseHandedDescriptors();
     Guard.lock();
     ++FFree;
   }

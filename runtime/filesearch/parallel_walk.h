@@ -89,8 +89,11 @@ public:
   };
 
   // Program: what candidates are tested with (null: they are left to the owner).
+  // PrivateTables: each worker takes a descriptor table of its own
+  // (UsePrivateDescriptorTable), so the program's host code must not use descriptors
+  // opened on other threads.
   TQelParallelWalk(Integer Workers, const TQelScanRules& Rules, bool RecurseSubDirs,
-                   std::shared_ptr<const TQelContentProgram> Program);
+                   std::shared_ptr<const TQelContentProgram> Program, bool PrivateTables);
   // Drops the queued jobs, stops the running ones at their next step and joins.
   ~TQelParallelWalk();
   TQelParallelWalk(const TQelParallelWalk&) = delete;
@@ -133,6 +136,7 @@ private:
   const TQelScanRules FRules;
   const bool FRecurse;
   const std::shared_ptr<const TQelContentProgram> FProgram;
+  const bool FPrivateTables;
   std::atomic<bool> FAbort{false};
 
   std::mutex FLock;

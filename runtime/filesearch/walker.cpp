@@ -182,7 +182,10 @@ void TQelSearchFileGrep::TWalker::Start(Integer Workers, const std::vector<AnsiS
     // A compile error is left to the first candidate, where the serial walk meets it.
     try { Program = Compiler.Current(Refine, G->FCandidateFilter); } catch (const std::exception&) {}
   }
-  Pool = std::make_unique<TQelParallelWalk>(Workers, Rules, RecurseSubDirs, Program);
+  const bool HostCode = G->FHitDetail || G->FCandidateFilter;
+  const bool PrivateTables = G->FWorkerDescriptors == wdOwn ||
+                             (G->FWorkerDescriptors == wdAuto && !HostCode);
+  Pool = std::make_unique<TQelParallelWalk>(Workers, Rules, RecurseSubDirs, Program, PrivateTables);
   for (std::size_t I = 0; I < Dirs.size(); ++I) {
     const TFolder Folder = TopFolder(Dirs[I], NamedFiles);
     std::shared_ptr<const TQelAncestry> Ancestry;

@@ -309,11 +309,16 @@ void WalkWithFilter(TQelSearchFileGrep& Grep, const std::string& Dirs,
     TQelSearchFileGrep& Grep;
     std::shared_ptr<const TQelCandidateFilter> Filter;
     Integer Workers;
+    TQelWorkerDescriptors Descriptors;
     ~TRestore() {
       Grep.SetCandidateFilter(std::move(Filter));
       Grep.SetWorkers(Workers);
+      Grep.SetWorkerDescriptors(Descriptors);
     }
-  } Restore{Grep, Grep.CandidateFilter(), Grep.Workers()};
+  } Restore{Grep, Grep.CandidateFilter(), Grep.Workers(), Grep.WorkerDescriptors()};
+  // The index's filter reaches files only through the walk's folders: it does not keep
+  // the workers on the process's descriptor table, the host's HitDetail still may.
+  if (Grep.WorkerDescriptors() == wdAuto && !Grep.HitDetail()) Grep.SetWorkerDescriptors(wdOwn);
   Grep.SetCandidateFilter(std::move(Filter));
   Grep.SetWorkers(JobsOf(Jobs));
   if (Grep.InternalFoundList()) Grep.FoundList()->Clear();

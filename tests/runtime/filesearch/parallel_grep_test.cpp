@@ -3,7 +3,11 @@
 // reentry_test.cpp.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <functional>
 #include <cstdlib>
 #include <memory>
 #include <filesystem>
@@ -191,6 +195,65 @@ TEST(ParallelGrep, CandidateFilterLeavesOutOnlyWhatItRulesOut) {
       if (E.path().extension() == ".txt") ++InD1;
     EXPECT_EQ(Filter->FAsked.load(), Txt + InD1);
   }
+}
+
+// The host's code that runs on the workers (HitDetail, a candidate filter) may use a
+// descriptor the host opened: by default the workers then keep the process's table.
+// Asked for own tables, they hold none of the host's files; the hits stay the same.
+TEST(ParallelGrep, HostCodeOnWorkersSeesTheHostsDescriptorsUnlessToldOtherwise) {
+  TScratch Scratch;
+  BuildTree(Scratch);
+  // A number far above any the workers' own tables reach in this tree.
+  const int Null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(Null, 0);
+  const int HostFile = ::fcntl(Null, F_DUPFD_CLOEXEC, 700);
+  ::close(Null);
+  ASSERT_GE(HostFile, 700);
+  const THits Plain = Search(Scratch, 1, "quince", "*.txt");
+  struct TCase {
+    TQelWorkerDescriptors Descriptors;
+    bool Detail;        // HitDetail set, else a candidate filter
+    bool HostFileSeen;  // on every worker call
+  } Cases[] = {
+      {wdAuto, true, true},  {wdAuto, false, true}, {wdShared, true, true},
+      {wdOwn, true, false},  {wdOwn, false, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Descriptors) + (C.Detail ? " HitDetail" : " filter"));
+    std::atomic<int> Seen{0}, Missed{0};
+    auto Look = [&] { (::fcntl(HostFile, F_GETFD) != -1 ? Seen : Missed)++; };
+    TQelSearchFileGrep Grep(nullptr);
+    THits H;
+    struct TLooking : TQelCandidateFilter {
+      std::function<void()> Look;
+      bool MayMatch(const TPathAt&, const AnsiString&) const override { Look(); return true; }
+    };
+    if (C.Detail) {
+      Grep.SetHitDetail([&](const AnsiString&, const char*, Int64) -> PQelHxHitDetail {
+        Look();
+        return nullptr;
+      });
+    } else {
+      auto Filter = std::make_shared<TLooking>();
+      Filter->Look = Look;
+      Grep.SetCandidateFilter(Filter);
+    }
+    Grep.SetWorkerDescriptors(C.Descriptors);
+    Grep.SetThreadedSearch(false);
+    Grep.SetWorkers(4);
+    Grep.SetDirs(Scratch.Dir() + "d1;" + Scratch.Dir());
+    Grep.SetFileMasks("*.txt");
+    Grep.SetSearchString("quince");
+    Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord R) {
+      H.Found.push_back(R->Dir + R->FileName);
+    });
+    Grep.Execute();
+    EXPECT_EQ(H.Found, Plain.Found);
+    if (C.HostFileSeen) EXPECT_EQ(Missed.load(), 0);
+    // The owner tests what no worker has started yet: some calls run there.
+    else EXPECT_GT(Missed.load(), 0);
+  }
+  ::close(HostFile);
 }
 
 // An unhandled open error leaves the search at that file in both modes: the hits
