@@ -92,6 +92,11 @@ bool IdentityOf(int Handle, TFileIdentity& Id) {
 }  // namespace
 
 bool UsePrivateDescriptorTable() {
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer takes a descriptor number for one file of the whole process: the
+  // same number in two tables would look like a race on every reuse.
+  return false;
+#endif
   if (ThisThread.Table) return true;
   // Unshares the table and leaves out everything above the standard streams, so that
   // this thread keeps none of the process's files open after the process closes them.

@@ -90,7 +90,7 @@ enum TSide { sProcess, sOwnTable };
 
 TEST(OpenFolder, IsReachedFromEitherTableAndAReplacedFolderIsGone) {
   TTableThread Worker;
-  ASSERT_TRUE(Worker.Private()) << "close_range(CLOSE_RANGE_UNSHARE) is not available";
+  if (!Worker.Private()) GTEST_SKIP() << "no descriptor table of its own for a thread here";
   for (const TSide Opener : {sProcess, sOwnTable}) {
     SCOPED_TRACE(Opener == sProcess ? "opened by the process's table" : "opened by a table of its own");
     TScratchDir Dir;
@@ -138,7 +138,7 @@ TEST(OpenFolder, IsReachedFromEitherTableAndAReplacedFolderIsGone) {
 // the descriptor in its own table, not the same number in the other thread's.
 TEST(OpenFolder, LetGoElsewhereClosesOnlyInItsOwnTable) {
   TTableThread Worker;
-  ASSERT_TRUE(Worker.Private());
+  if (!Worker.Private()) GTEST_SKIP() << "no descriptor table of its own for a thread here";
   TScratchDir Dir;
   std::shared_ptr<const TOpenFolder> Folder;
   int Number = -1;
@@ -200,7 +200,7 @@ TEST(PrivateDescriptorTable, HoldsNoneOfTheProcessFiles) {
   int Pipe[2];
   ASSERT_EQ(::pipe2(Pipe, O_CLOEXEC | O_NONBLOCK), 0);
   TTableThread Worker;
-  ASSERT_TRUE(Worker.Private());
+  if (!Worker.Private()) GTEST_SKIP() << "no descriptor table of its own for a thread here";
   ::close(Pipe[1]);
   char C;
   EXPECT_EQ(::read(Pipe[0], &C, 1), 0) << "the write end is still open somewhere";

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 #include "filesearch/Qelsearchfilegrep.h"
 #include "filesearch/content_search.h"
@@ -210,6 +211,8 @@ TEST(ParallelGrep, HostCodeOnWorkersSeesTheHostsDescriptorsUnlessToldOtherwise) 
   ::close(Null);
   ASSERT_GE(HostFile, 700);
   const THits Plain = Search(Scratch, 1, "quince", "*.txt");
+  bool OwnTables = false;  // whether this system (or build) gives a thread a table of its own
+  std::thread([&] { OwnTables = UsePrivateDescriptorTable(); }).join();
   struct TCase {
     TQelWorkerDescriptors Descriptors;
     bool Detail;        // HitDetail set, else a candidate filter
@@ -249,9 +252,12 @@ TEST(ParallelGrep, HostCodeOnWorkersSeesTheHostsDescriptorsUnlessToldOtherwise) 
     });
     Grep.Execute();
     EXPECT_EQ(H.Found, Plain.Found);
-    if (C.HostFileSeen) EXPECT_EQ(Missed.load(), 0);
-    // The owner tests what no worker has started yet: some calls run there.
-    else EXPECT_GT(Missed.load(), 0);
+    if (C.HostFileSeen) {
+      EXPECT_EQ(Missed.load(), 0);
+    } else if (OwnTables) {
+      // The owner tests what no worker has started yet: not every call misses.
+      EXPECT_GT(Missed.load(), 0);
+    }
   }
   ::close(HostFile);
 }
