@@ -40,10 +40,13 @@ endfunction()
 # the version and SONAME and a run path that finds its sibling libraries once
 # installed (a library's own dependencies are looked up through its run path, not the
 # program's). Its headers are seen through an include view (qelhx_include_view).
+# The build tree has the installed layout (every library in lib/), so the installed
+# run path serves there too: a path that the install step rewrote would be padded with
+# empty entries, which the loader takes for the current folder.
 function(qelhx_shared_settings name)
   add_library(qelhx::${name} ALIAS ${name})
   set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
-    INSTALL_RPATH "$ORIGIN")
+    INSTALL_RPATH "$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
 endfunction()
 
 # qelhx_platform_library(NAME [CORE] SOURCES... [DEPS targets...] [PRIVATE_DEPS targets...])
