@@ -3,7 +3,9 @@
 // threads read each regular file in blocks of 256 KiB into a buffer of their own and
 // look for the word's rarest byte with memchr, comparing the word where it occurs. Prints the path of
 // every file that contains the word (case-sensitive), in no particular order.
-// Usage: bench_c_floor [-j N] WORD DIR
+// --own-tables: each thread takes a descriptor table of its own first, so that its
+// opens and closes do not wait on the other threads' (as qel's workers do).
+// Usage: bench_c_floor [-j N] [--own-tables] WORD DIR
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -82,12 +84,17 @@ bool Search(const std::string& Path, const std::string& Word, std::size_t Rare,
 int main(int argc, char** argv) {
   int Jobs = 1;
   int Arg = 1;
+  bool OwnTables = false;
   if (Arg + 1 < argc && std::strcmp(argv[Arg], "-j") == 0) {
     Jobs = std::max(1, std::atoi(argv[Arg + 1]));
     Arg += 2;
   }
+  if (Arg < argc && std::strcmp(argv[Arg], "--own-tables") == 0) {
+    OwnTables = true;
+    ++Arg;
+  }
   if (argc - Arg != 2 || argv[Arg][0] == 0) {
-    std::fprintf(stderr, "usage: bench_c_floor [-j N] WORD DIR\n");
+    std::fprintf(stderr, "usage: bench_c_floor [-j N] [--own-tables] WORD DIR\n");
     return 2;
   }
   const std::string Word = argv[Arg];
@@ -97,7 +104,8 @@ int main(int argc, char** argv) {
   std::atomic<std::size_t> Next{0};
   std::mutex Out;
   bool Any = false;
-  auto Work = [&] {
+  auto Work = [&](bool Worker) {
+    if (OwnTables && Worker) ::close_range(3, ~0U, CLOSE_RANGE_UNSHARE);
     std::vector<char> Buffer(256 * 1024);
     for (std::size_t I; (I = Next.fetch_add(1)) < Files.size();)
       if (Search(Files[I], Word, Rare, Buffer)) {
@@ -108,8 +116,8 @@ int main(int argc, char** argv) {
       }
   };
   std::vector<std::thread> Threads;
-  for (int I = 1; I < Jobs; ++I) Threads.emplace_back(Work);
-  Work();
+  for (int I = 1; I < Jobs; ++I) Threads.emplace_back(Work, true);
+  Work(false);
   for (std::thread& T : Threads) T.join();
   return Any ? 0 : 1;
 }

@@ -7,7 +7,8 @@
 #   BENCH_MIB / BENCH_FILES / BENCH_DIRS (corpus size, default 1024 / 20000 / 400),
 #   BENCH_RUNS (default 5), BENCH_WARMUP (default 1), BENCH_TIMEOUT (seconds a single
 #   command may take before it is left out, default 300), BENCH_CASES (e.g. "1 4";
-#   default all, 1 to 15; 13 to 15 are the indexed searches),
+#   default all, 1 to 16; 13 to 15 are the indexed searches, 16 the tree of 200,000
+#   small files, generated once in <corpus>/small),
 #   BENCH_OUT (the report, default docs/performance.md).
 # The index of the corpus (cases 13 to 15) is built once per corpus and kept beside it,
 # in <corpus>/index (with the PostgreSQL archive, where PostgreSQL is installed): a
@@ -27,7 +28,7 @@ dirs=${BENCH_DIRS:-400}
 runs=${BENCH_RUNS:-5}
 warmup=${BENCH_WARMUP:-1}
 limit=${BENCH_TIMEOUT:-300}
-cases=${BENCH_CASES:-1 2 3 4 5 6 7 8 9 10 11 12 13 14 15}
+cases=${BENCH_CASES:-1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16}
 out=${BENCH_OUT:-$repo/docs/performance.md}
 qel=$build/bin/qel
 cores=$(nproc 2>/dev/null || echo 1)
@@ -71,6 +72,22 @@ ensure_corpus() {
   "$gen" "$corpus" --mib "$mib" --files "$files" --dirs "$dirs"
   echo "$stamp" >"$corpus/stamp"
 }
+
+# The tree of 200,000 files of about 1 KiB in 4,000 folders (case 16), in <corpus>/small,
+# made once like the corpus.
+ensure_small() {
+  local stamp
+  stamp="$(sha256sum "$repo/bench/corpus_gen.cpp" | cut -c1-16) mib=200 files=200000 dirs=4000"
+  if [ -f "$corpus/small/stamp" ] && [ "$(cat "$corpus/small/stamp")" = "$stamp" ] && [ -d "$corpus/small/tree" ]; then
+    return
+  fi
+  say "generating the tree of small files in $corpus/small"
+  rm -rf "$corpus/small"
+  "$build/bin/bench_corpus" "$corpus/small" --mib 200 --files 200000 --dirs 4000
+  echo "$stamp" >"$corpus/small/stamp"
+}
+
+wants_case() { local c; for c in $cases; do [ "$c" = "$1" ] && return 0; done; return 1; }
 
 # One file of 100 MiB of English-like lines for qel match (case 11), next to the tree.
 ensure_big_file() {
@@ -157,6 +174,7 @@ ensure_postgres() {
 warm_cache() {
   say "warming the page cache"
   find tree big -type f -print0 | xargs -0 cat >/dev/null
+  if wants_case 16; then find small/tree -type f -print0 | xargs -0 cat >/dev/null; fi
 }
 
 # Rows of all cases: row_case[i], row_label[i], row_cmd[i]; a case has a title and the
@@ -296,6 +314,21 @@ define_cases() {
   add_row 10 "word alone: qel -j1" "$qel grep --jobs 1 --match-case zzqxabsent tree"
   add_row 10 "rg -j1 (absent word)" "rg -j1 -l -F zzqxabsent tree"
   add_row 10 "rg (absent word)" "rg -l -F zzqxabsent tree"
+
+  # Many small files: the cost of opening each. The floor also with a descriptor table
+  # per thread, as qel's workers take one.
+  if wants_case 16; then
+    local sa
+    sa=$(sed -n 's/^word_a=//p' small/manifest.txt)
+    title[16]="one rare word over 200,000 small files (4,000 folders)"
+    expect[16]=$(sed -n 's/^expect_case=//p' small/manifest.txt)
+    add_qel_rows 16 grep "--match-case $sa small/tree"
+    add_row 16 "rg -j1" "rg -j1 -l -F $sa small/tree"
+    add_row 16 rg "rg -l -F $sa small/tree"
+    add_row 16 "C floor -j1" "$floor -j 1 $sa small/tree"
+    add_row 16 "C floor -j$cores" "$floor -j $cores $sa small/tree"
+    add_row 16 "C floor -j$cores own tables" "$floor -j $cores --own-tables $sa small/tree"
+  fi
 
   # Every position of a common word in one 100 MiB file; "Files" counts output lines.
   # Labels hold no commas: hyperfine's CSV export is split at them.
@@ -463,6 +496,7 @@ main() {
   need_tools
   ensure_corpus
   ensure_big_file
+  if wants_case 16; then ensure_small; fi
   cd "$corpus"
   warm_cache
   declare -gA title expect unit index_case

@@ -52,6 +52,11 @@ TQelIndexCondition QelIndexCondition(const TSegment& Program);
 // The condition written for other engines (see docs/INDEX.md). Empty: nothing to
 // ask, every file is a candidate.
 std::string QelIndexToFts5(const TQelIndexCondition& Condition);
+// What the index's own search asks FTS5 for the same condition: each text as an AND
+// of a few of its rarest trigrams rather than a phrase, which FTS5 answers without
+// reading any position. It admits more files than the phrase would (each candidate is
+// tested anyway), never fewer.
+std::string QelIndexToFts5Candidates(const TQelIndexCondition& Condition);
 // A WHERE condition over the column Column with the texts as bound parameters $1,
 // $2, ... (Params receives them in order); "true" when nothing narrows.
 std::string QelIndexToPostgres(const TQelIndexCondition& Condition, const std::string& Column,

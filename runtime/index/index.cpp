@@ -346,7 +346,7 @@ std::vector<TQelIndexEntry> TQelSearchIndex::Entries() {
 }
 
 bool TQelSearchIndex::Narrows(const TQelIndexCondition& Condition, std::string& Query) const {
-  Query = QelIndexToFts5(Condition);
+  Query = QelIndexToFts5Candidates(Condition);
   return !Query.empty() && FCodePage == CodePageName(GetAnsiCodePage());
 }
 

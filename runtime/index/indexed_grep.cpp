@@ -202,8 +202,9 @@ public:
   static constexpr std::size_t Chunk = 4;
 
   // The workers are started by a thread of their own, so that the caller goes on (to
-  // the index's query) while they start.
+  // the first events) while they start. No workers: there must be no jobs either.
   TTester(const TProgramCopy& Program, int Jobs) : FProgram(Program) {
+    if (Jobs <= 0) return;
     FStarter = std::thread([this, Jobs] {
       for (int I = 0; I < Jobs; ++I) FThreads.emplace_back([this] { Work(); });
     });
@@ -214,7 +215,7 @@ public:
       FStop = true;
     }
     FWake.notify_all();
-    FStarter.join();  // FThreads is complete once it has returned
+    if (FStarter.joinable()) FStarter.join();  // FThreads is complete once it has returned
     for (std::thread& T : FThreads) T.join();
   }
   void Add(TJob&& Job) {
@@ -389,10 +390,16 @@ void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refre
     return;
   }
 
-  // Without the walk: the candidates the index lists under Dirs, in its order.
-  std::optional<TTester> Tester;
-  Tester.emplace(Program, JobsOf(Jobs));
+  // Without the walk: the candidates the index lists under Dirs, in its order, tested
+  // by as many workers as they keep busy. A thread costs about as much as testing a
+  // few files (its start, its stack, its heap): a handful of candidates do not pay
+  // for all the cores.
   const std::vector<TQelIndexEntry> Entries = Index.CandidateEntries(Condition);
+  constexpr std::size_t kFilesPerWorker = 24;
+  const std::size_t Workers = std::min<std::size_t>(
+      std::size_t(JobsOf(Jobs)), (Entries.size() + kFilesPerWorker - 1) / kFilesPerWorker);
+  std::optional<TTester> Tester;
+  Tester.emplace(Program, int(Workers));
   const TQelHxResults Asked = Grep.ResultValues();
   const bool WasCancelled = Grep.Cancelled();
   auto Cancelled = [&] { return (Grep.Cancelled() && !WasCancelled) || Application->Terminated(); };

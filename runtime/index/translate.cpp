@@ -3,6 +3,8 @@
 // Tested by tests/runtime/index/translate_test.cpp.
 #include "index/Qelsearchindex.h"
 
+#include <algorithm>
+
 #include "language/Qelbaserefine.h"
 
 namespace {
@@ -114,6 +116,70 @@ std::string QelIndexToFts5(const TQelIndexCondition& C) {
     case TCond::ikText: return QuoteFts(C.Text);
     case TCond::ikAnd: return Join(C, " AND ", QelIndexToFts5);
     case TCond::ikOr: return Join(C, " OR ", QelIndexToFts5);
+  }
+  return std::string();
+}
+
+namespace {
+
+// How often a folded byte turns up in text, roughly (English letters per thousand;
+// the space most of all): the rarer the bytes of a trigram, the fewer files hold it.
+int Commonness(unsigned char C) {
+  static constexpr int Letters[26] = {82, 15, 28, 43, 127, 22, 20, 61, 70, 2, 8, 40, 24,
+                                      67, 75, 19, 1,  60, 63, 91, 28, 10, 24, 2, 20, 1};
+  if (C >= 'A' && C <= 'Z') return Letters[C - 'A'];
+  if (C == ' ') return 180;
+  if (C >= '0' && C <= '9') return 10;
+  return 5;
+}
+
+// The trigrams of Text the candidate query asks for: every one of a text of five
+// bytes or fewer, else the rarest few that do not overlap. Any file holding Text holds
+// them all; the files they admit besides are ruled out by the test of each candidate.
+std::vector<std::string> CandidateTrigrams(const std::string& Text) {
+  constexpr std::size_t kKept = 3;
+  std::vector<std::string> Out;
+  if (Text.size() < 3) return Out;
+  const std::size_t Count = Text.size() - 2;
+  if (Count <= kKept) {
+    for (std::size_t I = 0; I < Count; ++I) Out.push_back(Text.substr(I, 3));
+    return Out;
+  }
+  std::vector<long> Score(Count);
+  for (std::size_t I = 0; I < Count; ++I)
+    Score[I] = long(Commonness(static_cast<unsigned char>(Text[I]))) *
+               Commonness(static_cast<unsigned char>(Text[I + 1])) *
+               Commonness(static_cast<unsigned char>(Text[I + 2]));
+  std::vector<std::size_t> Taken;
+  while (Taken.size() < kKept) {
+    std::size_t Best = Count;
+    for (std::size_t I = 0; I < Count; ++I) {
+      bool Overlaps = false;
+      for (std::size_t T : Taken) Overlaps = Overlaps || (I + 3 > T && T + 3 > I);
+      if (!Overlaps && (Best == Count || Score[I] < Score[Best])) Best = I;
+    }
+    if (Best == Count) break;
+    Taken.push_back(Best);
+  }
+  std::sort(Taken.begin(), Taken.end());
+  for (std::size_t T : Taken) Out.push_back(Text.substr(T, 3));
+  return Out;
+}
+
+}  // namespace
+
+std::string QelIndexToFts5Candidates(const TQelIndexCondition& C) {
+  switch (C.Kind) {
+    case TCond::ikAll: return std::string();
+    case TCond::ikText: {
+      const std::vector<std::string> Trigrams = CandidateTrigrams(C.Text);
+      if (Trigrams.size() == 1) return QuoteFts(Trigrams[0]);
+      std::string Out = "(";
+      for (std::size_t I = 0; I < Trigrams.size(); ++I) Out += (I ? " AND " : "") + QuoteFts(Trigrams[I]);
+      return Out + ")";
+    }
+    case TCond::ikAnd: return Join(C, " AND ", QelIndexToFts5Candidates);
+    case TCond::ikOr: return Join(C, " OR ", QelIndexToFts5Candidates);
   }
   return std::string();
 }

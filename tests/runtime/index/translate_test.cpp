@@ -51,6 +51,31 @@ TEST(IndexTranslate, Fts5ConditionOfExpressions) {
   EXPECT_EQ(QelIndexToFts5(Quoted), "\"A\"\"B\"");
 }
 
+// The index's own query: each text an AND of at most three of its rarest trigrams
+// that do not overlap (all of them for a text of up to five bytes).
+TEST(IndexTranslate, Fts5CandidatesAskForAFewRareTrigrams) {
+  CodePageScope Utf8(cpUtf8);
+  const struct {
+    const char* Expression;
+    const char* Query;
+  } Cases[] = {
+      {"fox", "\"FOX\""},
+      {"hound", "(\"HOU\" AND \"OUN\" AND \"UND\")"},
+      {"xylofrond", "(\"XYL\" AND \"OFR\" AND \"OND\")"},
+      {"xylofrond NEAR quembrast",
+       "((\"XYL\" AND \"OFR\" AND \"OND\") AND (\"QUE\" AND \"MBR\" AND \"AST\"))"},
+      {"fox OR xylofrond", "(\"FOX\" OR (\"XYL\" AND \"OFR\" AND \"OND\"))"},
+      {"\"the quick\"", "(\"THE\" AND \"QUI\")"},  // the rarest first, then what still fits
+      {"a AND b", ""},
+      {"fox AND NOT cat", "\"FOX\""},
+  };
+  for (const auto& C : Cases) {
+    TQelRefine Refine(nullptr);
+    ASSERT_TRUE(Refine.ParseTemplate(C.Expression)) << C.Expression;
+    EXPECT_EQ(QelIndexToFts5Candidates(QelIndexCondition(*Refine.Program())), C.Query) << C.Expression;
+  }
+}
+
 TEST(IndexTranslate, OtherEngines) {
   CodePageScope Utf8(cpUtf8);
   TQelRefine Refine(nullptr);
