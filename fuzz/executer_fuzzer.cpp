@@ -6,6 +6,7 @@
 #include "fuzz_check.h"
 #include "language/Qelbaserefine.h"
 #include "matching/Qelstrsupp.h"
+#include "rtl/CodePage.h"
 #include "rtl/Streams.h"
 #include "rtl/SysUtils.h"
 
@@ -58,19 +59,19 @@ bool ParseProgram(const std::string& Source, TSegment& Program) {
 
 bool IsWildcard(const AnsiString& Word) { return Word.find_first_of("*?") != AnsiString::npos; }
 
-// The word of the single byte 1 stands for any one separator.
-bool SameAt(const std::string& Text, std::size_t At, const AnsiString& Word, bool MatchCase) {
+// The word of the single byte 1 stands for any one separator. Compared is the text as
+// the search sees it: without MatchCase, upper-cased as a whole by the code page, so
+// that a byte inside a UTF-8 character takes its byte of the character's upper case.
+bool SameAt(const std::string& Text, const std::string& Seen, std::size_t At, const AnsiString& Word) {
   if (At + Word.size() > Text.size()) return false;
   if (Word == "\x01") return QelHxIsSpace(Byte(Text[At]));
-  for (std::size_t I = 0; I < Word.size(); ++I) {
-    const Byte C = Byte(Text[At + I]);
-    if ((MatchCase ? C : QelHxUpperChar(C)) != Byte(Word[I])) return false;
-  }
-  return true;
+  return Seen.compare(At, Word.size(), Word) == 0;
 }
 
 // Every reported position is a real occurrence, in text order.
 void CheckDetails(const TQelRefineExecuter& Executer, const std::string& Text, bool MatchCase) {
+  std::string Seen = Text;
+  if (!MatchCase) AnsiUpperCaseBuffer(Seen.data(), Seen.size(), GetAnsiCodePage());
   for (const TQelRefineDetailItem& Item : Executer.Details()) {
     Integer Last = -1;
     for (const TQelRefineDetailPositionItem& P : Item.Positions) {
@@ -79,7 +80,7 @@ void CheckDetails(const TQelRefineExecuter& Executer, const std::string& Text, b
       if (IsWildcard(Item.Word))
         FUZZ_CHECK(Text.compare(std::size_t(P.Position), P.Text.size(), P.Text) == 0, "a wildcard's Text is the text there");
       else
-        FUZZ_CHECK(SameAt(Text, std::size_t(P.Position), Item.Word, MatchCase), "a word occurs where reported");
+        FUZZ_CHECK(SameAt(Text, Seen, std::size_t(P.Position), Item.Word), "a word occurs where reported");
     }
   }
 }
