@@ -210,7 +210,9 @@ TQelSearchIndex::TQelSearchIndex(const std::string& File, TAccess Access) : FFil
     throw EQelIndexError("no index " + File + " (make one with qel index build DIR...)");
   // Read-only for a search: no journal to look after. (Mapping the file's pages was
   // tried: no faster than reading the few a search needs, and slower to let go of.)
-  FDb->Db = OpenDb(File, Access == iaRead ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+  // A search's connection is used by one thread at a time (the object is not
+  // thread-safe): without SQLite's own lock, reading a row's columns takes no mutex.
+  FDb->Db = OpenDb(File, Access == iaRead ? SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX : SQLITE_OPEN_READWRITE);
   Load();
 }
 
