@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <cstdlib>
 #include <memory>
@@ -216,15 +217,24 @@ TEST(ParallelGrep, HostCodeOnWorkersSeesTheHostsDescriptorsUnlessToldOtherwise) 
   struct TCase {
     TQelWorkerDescriptors Descriptors;
     bool Detail;        // HitDetail set, else a candidate filter
-    bool HostFileSeen;  // on every worker call
+    bool HostFileSeen;  // on the workers (the search's own thread always sees it)
   } Cases[] = {
       {wdAuto, true, true},  {wdAuto, false, true}, {wdShared, true, true},
       {wdOwn, true, false},  {wdOwn, false, false},
   };
+  const std::thread::id Owner = std::this_thread::get_id();
   for (const TCase& C : Cases) {
     SCOPED_TRACE(std::to_string(C.Descriptors) + (C.Detail ? " HitDetail" : " filter"));
-    std::atomic<int> Seen{0}, Missed{0};
-    auto Look = [&] { (::fcntl(HostFile, F_GETFD) != -1 ? Seen : Missed)++; };
+    // Calls on a worker and on the search's thread, by whether the host's file was seen.
+    std::atomic<int> WorkerSeen{0}, WorkerMissed{0}, OwnerSeen{0}, OwnerMissed{0};
+    auto Look = [&] {
+      const bool Seen = ::fcntl(HostFile, F_GETFD) != -1;
+      if (std::this_thread::get_id() == Owner) (Seen ? OwnerSeen : OwnerMissed)++;
+      else (Seen ? WorkerSeen : WorkerMissed)++;
+      // A slow call: the search's own thread cannot test every file before the
+      // workers have started on theirs, however few cores there are.
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    };
     TQelSearchFileGrep Grep(nullptr);
     THits H;
     struct TLooking : TQelCandidateFilter {
@@ -252,11 +262,12 @@ TEST(ParallelGrep, HostCodeOnWorkersSeesTheHostsDescriptorsUnlessToldOtherwise) 
     });
     Grep.Execute();
     EXPECT_EQ(H.Found, Plain.Found);
-    if (C.HostFileSeen) {
-      EXPECT_EQ(Missed.load(), 0);
-    } else if (OwnTables) {
-      // The owner tests what no worker has started yet: not every call misses.
-      EXPECT_GT(Missed.load(), 0);
+    EXPECT_GT(WorkerSeen + WorkerMissed, 0) << "no call ran on a worker";
+    EXPECT_EQ(OwnerMissed.load(), 0);
+    if (C.HostFileSeen || !OwnTables) {
+      EXPECT_EQ(WorkerMissed.load(), 0);
+    } else {
+      EXPECT_EQ(WorkerSeen.load(), 0);
     }
   }
   ::close(HostFile);
