@@ -172,11 +172,10 @@ std::string QelIndexToFts5Candidates(const TQelIndexCondition& C) {
   switch (C.Kind) {
     case TCond::ikAll: return std::string();
     case TCond::ikText: {
-      const std::vector<std::string> Trigrams = CandidateTrigrams(C.Text);
-      if (Trigrams.size() == 1) return QuoteFts(Trigrams[0]);
-      std::string Out = "(";
-      for (std::size_t I = 0; I < Trigrams.size(); ++I) Out += (I ? " AND " : "") + QuoteFts(Trigrams[I]);
-      return Out + ")";
+      TCond Trigrams;
+      for (std::string& T : CandidateTrigrams(C.Text))
+        Trigrams = Combine(TCond::ikAnd, std::move(Trigrams), Text(std::move(T)));
+      return QelIndexToFts5(Trigrams);
     }
     case TCond::ikAnd: return Join(C, " AND ", QelIndexToFts5Candidates);
     case TCond::ikOr: return Join(C, " OR ", QelIndexToFts5Candidates);

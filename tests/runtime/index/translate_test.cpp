@@ -7,11 +7,15 @@
 
 namespace {
 
-std::string Fts(const std::string& Expression, bool MatchCase = false) {
+TQelIndexCondition ConditionOf(const std::string& Expression, bool MatchCase = false) {
   TQelRefine Refine(nullptr);
   Refine.SetMatchCase(MatchCase);
   EXPECT_TRUE(Refine.ParseTemplate(Expression)) << Expression;
-  return QelIndexToFts5(QelIndexCondition(*Refine.Program()));
+  return QelIndexCondition(*Refine.Program());
+}
+
+std::string Fts(const std::string& Expression, bool MatchCase = false) {
+  return QelIndexToFts5(ConditionOf(Expression, MatchCase));
 }
 
 TEST(IndexTranslate, Fts5ConditionOfExpressions) {
@@ -69,11 +73,8 @@ TEST(IndexTranslate, Fts5CandidatesAskForAFewRareTrigrams) {
       {"a AND b", ""},
       {"fox AND NOT cat", "\"FOX\""},
   };
-  for (const auto& C : Cases) {
-    TQelRefine Refine(nullptr);
-    ASSERT_TRUE(Refine.ParseTemplate(C.Expression)) << C.Expression;
-    EXPECT_EQ(QelIndexToFts5Candidates(QelIndexCondition(*Refine.Program())), C.Query) << C.Expression;
-  }
+  for (const auto& C : Cases)
+    EXPECT_EQ(QelIndexToFts5Candidates(ConditionOf(C.Expression)), C.Query) << C.Expression;
 }
 
 TEST(IndexTranslate, OtherEngines) {
