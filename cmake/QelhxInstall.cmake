@@ -170,16 +170,20 @@ install(FILES ${PROJECT_BINARY_DIR}/packaging/qelhx_core.pc
 # ---- The tool, its man page and the documents ------------------------------------
 if(TARGET qel)
   # The same run path in the build tree (bin/ beside lib/), for the reason given at
-  # qelhx_shared_settings.
-  set(qel_rpath "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
-  if(NOT CMAKE_INSTALL_LIBDIR STREQUAL "lib")
-    list(APPEND qel_rpath "$ORIGIN/../lib")
+  # qelhx_shared_settings; a qel that carries the core needs none.
+  if(QELHX_STATIC_QEL)
+    set(qel_rpath "")
+  else()
+    set(qel_rpath "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+    if(NOT CMAKE_INSTALL_LIBDIR STREQUAL "lib")
+      list(APPEND qel_rpath "$ORIGIN/../lib")
+    endif()
   endif()
   set_target_properties(qel PROPERTIES INSTALL_RPATH "${qel_rpath}" BUILD_WITH_INSTALL_RPATH ON)
   install(TARGETS qel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
   if(TARGET qel_gui)
     # Beside the libraries, where qel looks for it.
-    install(TARGETS qel_gui LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime)
+    install(TARGETS qel_gui RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime)
   endif()
 
   find_program(QELHX_HELP2MAN help2man)

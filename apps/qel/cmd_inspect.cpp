@@ -50,7 +50,7 @@ struct TInspectSettings {
   bool Interactive() const { return !Rows && Save.empty() && Screenshot.empty(); }
 };
 
-// The folder of the platform libraries this module runs with (the build tree's lib/
+// The folder of the platform libraries qel-gui runs with (the build tree's lib/
 // or the installed libdir), where the design package is built and installed.
 std::string LibraryFolder() {
   Dl_info Info{};

@@ -105,12 +105,12 @@ void ExecuteIndexed(TQelSearchFileGrep& Grep, const TFindSettings& Settings);
 int RunCompileTo(const TCompileSettings& Settings);
 
 // The GUI commands (gui_commands.cpp): registered for the help and the parse here,
-// run by the module libqel_gui.so, which is loaded only then.
+// run by the program qel-gui, which qel runs only then.
 std::vector<CLI::App*> AddGuiCommands(CLI::App& App);
-// Runs the GUI command Name with its arguments through the module.
+// Runs the GUI command Name with its arguments: qel-gui takes the process's place.
 int RunGuiCommand(const std::string& Name, const std::vector<std::string>& Arguments);
 
-// Inside the module (gui_main.cpp, cmd_builder.cpp): the visual search builder
+// Inside qel-gui (gui_main.cpp, cmd_builder.cpp): the visual search builder
 // registers its subcommand and sets Run to the function that runs it.
 CLI::App* AddBuilderCommand(CLI::App& App, std::function<int()>& Run);
 // The Object Inspector on one component (cmd_inspect.cpp).

@@ -1,17 +1,19 @@
-// The GUI commands (builder, inspect): their code and Qt live in the module libqel_gui.so,
-// which qel loads only when one of them runs, so that the search commands start
-// without mapping any GUI library. qel registers their names for its help and hands
-// the arguments to the module's entry QelGuiMain.
+// The GUI commands (builder, inspect, gallery): their code and Qt live in the program
+// qel-gui beside the libraries, which qel runs in its own place (the same process, its
+// exit code and streams) when one of them is asked for, so that the search commands
+// start without mapping any GUI library. qel registers their names for its help.
 // Tested by tests/apps/qel/gui_module_test.cpp and tests/apps/qel/qel_builder_test.cpp.
-#include <dlfcn.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
 #include <CLI/CLI.hpp>
 #include "cli_support.h"
 #include "commands.h"
-#include "components/Qelsearchconsts.h"
+#include "rtl/Modules.h"
 
 namespace {
 
-// The commands the module provides, with their one-line descriptions for qel --help.
+// The commands qel-gui provides, with their one-line descriptions for qel --help.
 struct TGuiCommand {
   const char* Name;
   const char* Description;
@@ -23,15 +25,19 @@ constexpr TGuiCommand kGuiCommands[] = {
 };
 
 #ifdef QELHX_HAVE_GUI
-constexpr const char* kModuleName = "libqel_gui.so";
+constexpr const char* kGuiProgram = "qel-gui";
 
-// The module lies beside the libraries this qel runs with (the build tree's lib/ or
-// the installed libdir): found from where libqelhx_core was loaded, so neither a
-// search path nor the working folder can substitute another.
-AnsiString ModulePath() {
-  const AnsiString Core = GetModuleFileName(QelHxSearchConstsInstance());
-  const std::size_t Slash = Core.rfind('/');
-  return (Slash == AnsiString::npos ? AnsiString(".") : Core.substr(0, Slash)) + "/" + kModuleName;
+// qel-gui lies beside the libraries of this qel (the installed libdir, or lib/ in the
+// build tree), found from qel's own file: neither a search path nor the working
+// folder can substitute another.
+std::string GuiProgramPath() {
+  const AnsiString Self = GetModuleFileName(MainInstance());  // absolute, as the system knows it
+  const std::string Bin = Self.substr(0, Self.rfind('/'));
+  for (const char* LibDir : {QELHX_LIBDIR, "lib"}) {
+    const std::string Path = Bin + "/../" + LibDir + "/" + kGuiProgram;
+    if (::access(Path.c_str(), X_OK) == 0) return Path;
+  }
+  return Bin + "/../" + QELHX_LIBDIR + "/" + kGuiProgram;  // named in the error
 }
 #endif
 
@@ -41,7 +47,7 @@ std::vector<CLI::App*> AddGuiCommands(CLI::App& App) {
   std::vector<CLI::App*> Result;
   for (const TGuiCommand& C : kGuiCommands) {
     CLI::App* Cmd = App.add_subcommand(C.Name, C.Description);
-    // Everything after the name, --help included, is the module's to parse.
+    // Everything after the name, --help included, is qel-gui's to parse.
     Cmd->set_help_flag();
     Cmd->prefix_command();
     Cmd->allow_extras();
@@ -58,22 +64,16 @@ int RunGuiCommand(const std::string& Name, [[maybe_unused]] const std::vector<st
   (void)Arguments;
   throw TUsageError(Name + ": this qel was built without the GUI (configure with -DQELHX_GUI=ON)");
 #else
-  const AnsiString Path = ModulePath();
-  // The module stays loaded until exit: Qt cannot be unloaded safely.
-  void* Module = dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (Module == nullptr) {
-    const char* Why = dlerror();
-    throw TUsageError(Name + ": cannot load the GUI module " + Path + ": " + (Why ? Why : "unknown error"));
-  }
-  using TMain = int (*)(int, char**);
-  auto Main = reinterpret_cast<TMain>(dlsym(Module, "QelGuiMain"));
-  if (Main == nullptr) throw TUsageError(Name + ": " + Path + " has no entry QelGuiMain");
-  // argv as the module parses it: the tool's name, the command, its arguments.
+  const std::string Path = GuiProgramPath();
+  // argv as qel-gui parses it: the tool's name, the command, its arguments.
   std::vector<std::string> Args = {"qel", Name};
   for (const std::string& A : Arguments) Args.push_back(A);
   std::vector<char*> Argv;
   for (std::string& A : Args) Argv.push_back(A.data());
   Argv.push_back(nullptr);
-  return Main(int(Args.size()), Argv.data());
+  // Nothing is written before a command runs; what is, reaches its reader first.
+  FlushOutput();
+  ::execv(Path.c_str(), Argv.data());
+  throw TUsageError(Name + ": cannot run the GUI program " + Path + ": " + std::strerror(errno));
 #endif
 }

@@ -1,14 +1,14 @@
-// The entry of the GUI module libqel_gui.so: qel loads it to run one of the GUI
-// commands and passes {"qel", COMMAND, arguments...}. It parses and runs the command
-// as qel parses the others: the same help, one line on standard error and exit 2 for
-// bad input. Tested through qel by tests/apps/qel/qel_builder_test.cpp.
+// qel-gui, the program of qel's GUI commands: qel runs it in its own place for one of
+// them, with {"qel", COMMAND, arguments...}. It parses and runs the command as qel
+// parses the others: the same help, one line on standard error and exit 2 for bad
+// input. Tested through qel by tests/apps/qel/qel_builder_test.cpp.
 #include <iostream>
 #include <CLI/CLI.hpp>
 #include "cli_support.h"
 #include "commands.h"
 #include "option_rules.h"
 
-extern "C" __attribute__((visibility("default"))) int QelGuiMain(int argc, char** argv) {
+int main(int argc, char** argv) {
   CLI::App App("qel: the GUI commands", "qel");
   App.require_subcommand(1);
   App.fallthrough(false);

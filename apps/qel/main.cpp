@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
       {AddGrepCommand(App, S.Find), TCommandKind::Grep},
       {AddIndexCommand(App, S.Index), TCommandKind::Index},
   };
-  // The GUI commands are placeholders here: their module parses and runs them.
+  // The GUI commands are placeholders here: qel-gui parses and runs them.
   const std::vector<CLI::App*> GuiCommands = AddGuiCommands(App);
   std::string HelpTopic;
   CLI::App* Help = App.add_subcommand("help", "Show the general help, or COMMAND's help");

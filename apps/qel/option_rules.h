@@ -1,5 +1,5 @@
 // The rules that every qel command's options follow, and the messages for a refused
-// command line: shared by qel and its GUI module, so that builder's options behave as
+// command line: shared by qel and qel-gui, so that builder's options behave as
 // the search commands' do.
 #pragma once
 #include <string>

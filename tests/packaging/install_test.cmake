@@ -87,7 +87,7 @@ set(expected_files
   include/qelhx/filesearch/Qelsearchfilegrep.h bin/qel share/doc/qelhx/LANGUAGE.md)
 if(GUI)
   list(APPEND expected_files ${LIBDIR}/libqelhx20_b6.so.${major} ${LIBDIR}/libqelhx_vcl.so.${major}
-       ${LIBDIR}/libqel_gui.so ${LIBDIR}/libdclqelshared_b6.so ${LIBDIR}/libdclqelshared_b6.so.${major}
+       ${LIBDIR}/qel-gui ${LIBDIR}/libdclqelshared_b6.so ${LIBDIR}/libdclqelshared_b6.so.${major}
        ${LIBDIR}/libqelhx_designide.so.${major}
        ${LIBDIR}/cmake/qelhx/qelhxGuiTargets.cmake include/qelhx/builder/Qelrveformunit.h
        include/qelhx/registration/Pqelcom70.h include/qelhx/editors/Pqeloienh.h
@@ -128,14 +128,17 @@ find_program(LDD ldd)
 if(LDD)
   set(loaded ${libraries})
   if(GUI)
-    list(APPEND loaded qel_gui)
+    list(APPEND loaded qel-gui)
   endif()
   foreach(lib IN LISTS loaded)
     set(file ${prefix}/${LIBDIR}/lib${lib}.so)
+    if(lib STREQUAL "qel-gui")
+      set(file ${prefix}/${LIBDIR}/qel-gui)
+    endif()
     execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${LDD} ${file}
       OUTPUT_VARIABLE deps RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0 OR deps MATCHES "not found")
-      fail("lib${lib}.so does not resolve its libraries (${rc}):\n${deps}")
+      fail("${file} does not resolve its libraries (${rc}):\n${deps}")
     endif()
     if(lib STREQUAL "qelhx20_b6" AND (NOT deps MATCHES "${prefix}/${LIBDIR}/libqelhx_core.so.${major}"
                                       OR NOT deps MATCHES "${prefix}/${LIBDIR}/libqelhx_vcl.so.${major}"))
@@ -155,13 +158,14 @@ if(READELF)
   endif()
 endif()
 
-# The installed tool finds its library through its own relative run path.
+# The installed tool runs from the prefix alone (its libraries, if it links them, through
+# its own relative run path).
 run("running the installed qel" COMMAND ${prefix}/bin/qel compile "fox AND hound" OUTPUT out)
 if(NOT out MATCHES "\"ok\":true")
   fail("installed qel compile printed: ${out}")
 endif()
 if(GUI)
-  # ... and its GUI module beside the installed libraries.
+  # ... and runs its GUI program beside the installed libraries.
   execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
     QT_QPA_PLATFORM=offscreen ${prefix}/bin/qel builder --template "fox AND hound"
     --screenshot ${WORK}/builder.png RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -1,7 +1,8 @@
 // qel's search commands load no GUI library: the executable needs none, and the
 // loader, asked to report every library it loads (LD_DEBUG=libs), loads none for
-// compile, match, find and grep. The GUI commands load the module libqel_gui.so
-// beside the libraries on demand; without the GUI, qel says it was built without it.
+// compile, match, find and grep. A qel that carries the core needs no library of ours
+// and no C++ run time either. The GUI commands run the program qel-gui beside the
+// libraries; without the GUI, qel says it was built without it.
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
@@ -26,12 +27,20 @@ TRun Qel(const std::vector<std::string>& Args, const std::vector<std::string>& E
 
 const std::string kQel = QEL_BINARY;
 
+// What the loader maps before qel's own code runs: its NEEDED entries.
+#ifdef QELHX_STATIC_QEL
+const std::vector<std::string> kNeeded = {"libc.so.6"};
+const std::vector<std::string> kNotNeeded = {"libQt6", "libqelhx", "libstdc++", "libsqlite3", "qel-gui"};
+#else
+const std::vector<std::string> kNeeded = {"libc.so.6", "libqelhx_core.so.2"};
+const std::vector<std::string> kNotNeeded = {"libQt6", "libqelhx_vcl", "libqelhx20_b6", "qel-gui"};
+#endif
+
 TEST(QelGuiModuleTest, TheExecutableNeedsNoGuiLibrary) {
   const TRun R = RunQel("readelf", {"-d", kQel});
   ASSERT_EQ(R.Code, 0) << R.Err;
-  ASSERT_NE(R.Out.find("libqelhx_core.so.2"), std::string::npos) << R.Out;
-  for (const char* Gui : {"libQt6", "libqelhx_vcl", "libqelhx20_b6", "libqel_gui"})
-    EXPECT_EQ(R.Out.find(Gui), std::string::npos) << Gui << " in\n" << R.Out;
+  for (const std::string& Lib : kNeeded) ASSERT_NE(R.Out.find("[" + Lib + "]"), std::string::npos) << Lib << " in\n" << R.Out;
+  for (const std::string& Lib : kNotNeeded) EXPECT_EQ(R.Out.find(Lib), std::string::npos) << Lib << " in\n" << R.Out;
 }
 
 TEST(QelGuiModuleTest, SearchCommandsLoadNoGuiLibrary) {
@@ -46,31 +55,31 @@ TEST(QelGuiModuleTest, SearchCommandsLoadNoGuiLibrary) {
     SCOPED_TRACE(C.front());
     const TRun R = Qel(C, {"LD_DEBUG=libs"});
     EXPECT_EQ(R.Code, 0) << R.Err;
-    // The loader's report proves it watched: the core is among what it loaded.
-    EXPECT_NE(R.Err.find("libqelhx_core.so.2"), std::string::npos);
-    for (const char* Gui : {"libQt6", "libqelhx_vcl", "libqelhx20_b6", "libqel_gui"})
-      EXPECT_EQ(R.Err.find(Gui), std::string::npos) << Gui;
+    // The loader's report proves it watched: what qel needs is among what it loaded.
+    for (const std::string& Lib : kNeeded) EXPECT_NE(R.Err.find(Lib), std::string::npos) << Lib;
+    for (const std::string& Lib : kNotNeeded) EXPECT_EQ(R.Err.find(Lib), std::string::npos) << Lib;
   }
 }
 
 #ifdef QELHX_HAVE_GUI
-TEST(QelGuiModuleTest, GuiCommandsLoadTheirModuleOnDemand) {
+TEST(QelGuiModuleTest, GuiCommandsRunTheirProgramOnDemand) {
   const std::string Shot = ::testing::TempDir() + "qel_gui_module_" + std::to_string(::getpid()) + ".png";
   std::remove(Shot.c_str());
   const TRun R = Qel({"builder", "--template", "a AND b", "--screenshot", Shot},
                      {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=offscreen", "LD_DEBUG=libs"});
   EXPECT_EQ(R.Code, 1) << R.Err;  // the screenshot run ends with Cancel
-  EXPECT_NE(R.Err.find("libqel_gui.so"), std::string::npos);
+  // qel-gui, which took qel's place, loaded the GUI libraries.
+  EXPECT_NE(R.Err.find("libqelhx20_b6.so"), std::string::npos);
   EXPECT_NE(R.Err.find("libQt6Widgets"), std::string::npos);
   std::ifstream Png(Shot, std::ios::binary);
   char Magic[4] = {};
   Png.read(Magic, 4);
   EXPECT_EQ(std::string(Magic + 1, 3), "PNG");
 
-  // Help is listed without the module, and the module gives the command's own.
+  // Help is listed without qel-gui, and qel-gui gives the command's own.
   const TRun Top = Qel({"--help"}, {"LD_DEBUG=libs"});
   EXPECT_NE(Top.Out.find("builder"), std::string::npos);
-  EXPECT_EQ(Top.Err.find("libqel_gui"), std::string::npos);
+  EXPECT_EQ(Top.Err.find("qel-gui"), std::string::npos);
   const TRun Help = Qel({"builder", "--help"});
   EXPECT_EQ(Help.Code, 0);
   EXPECT_NE(Help.Out.find("--screenshot"), std::string::npos);
@@ -78,7 +87,7 @@ TEST(QelGuiModuleTest, GuiCommandsLoadTheirModuleOnDemand) {
   EXPECT_EQ(Bad.Code, 2);
   EXPECT_EQ(Bad.Out, "");
   EXPECT_EQ(Bad.Err, "qel: unknown option '--no-such-option' for qel builder (see qel builder --help)\n");
-  const TRun HelpTopic = Qel({"help", "builder"});  // the module answers for its commands
+  const TRun HelpTopic = Qel({"help", "builder"});  // qel-gui answers for its commands
   EXPECT_EQ(HelpTopic.Code, 0);
   EXPECT_EQ(HelpTopic.Out, Help.Out);
 }
