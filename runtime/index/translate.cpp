@@ -133,11 +133,14 @@ int Commonness(unsigned char C) {
   return 5;
 }
 
-// The trigrams of Text the candidate query asks for: every one of a text of five
-// bytes or fewer, else the rarest few that do not overlap. Any file holding Text holds
-// them all; the files they admit besides are ruled out by the test of each candidate.
+// The trigrams of Text the candidate query asks for: the two rarest that do not
+// overlap (overlapping ones when the text is too short for two apart), or the one of a
+// three-byte text. Any file holding Text holds them; the files they admit besides are
+// ruled out by the test of each candidate. Two rare trigrams leave few such files,
+// and each trigram more costs FTS5 a walk through its list, which for a common one
+// (OND in xylofrond) took longer than testing the few files it would rule out.
 std::vector<std::string> CandidateTrigrams(const std::string& Text) {
-  constexpr std::size_t kKept = 3;
+  constexpr std::size_t kKept = 2;
   std::vector<std::string> Out;
   if (Text.size() < 3) return Out;
   const std::size_t Count = Text.size() - 2;
@@ -159,6 +162,12 @@ std::vector<std::string> CandidateTrigrams(const std::string& Text) {
       if (!Overlaps && (Best == Count || Score[I] < Score[Best])) Best = I;
     }
     if (Best == Count) break;
+    Taken.push_back(Best);
+  }
+  if (Taken.size() < kKept) {
+    std::size_t Best = Count;
+    for (std::size_t I = 0; I < Count; ++I)
+      if (I != Taken[0] && (Best == Count || Score[I] < Score[Best])) Best = I;
     Taken.push_back(Best);
   }
   std::sort(Taken.begin(), Taken.end());

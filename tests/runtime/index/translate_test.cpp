@@ -64,11 +64,11 @@ TEST(IndexTranslate, Fts5CandidatesAskForAFewRareTrigrams) {
     const char* Query;
   } Cases[] = {
       {"fox", "\"FOX\""},
-      {"hound", "(\"HOU\" AND \"OUN\" AND \"UND\")"},
-      {"xylofrond", "(\"XYL\" AND \"OFR\" AND \"OND\")"},
-      {"xylofrond NEAR quembrast",
-       "((\"XYL\" AND \"OFR\" AND \"OND\") AND (\"QUE\" AND \"MBR\" AND \"AST\"))"},
-      {"fox OR xylofrond", "(\"FOX\" OR (\"XYL\" AND \"OFR\" AND \"OND\"))"},
+      {"dogs", "(\"DOG\" AND \"OGS\")"},
+      {"hound", "(\"HOU\" AND \"UND\")"},  // too short for two apart: the rarest two
+      {"xylofrond", "(\"XYL\" AND \"OFR\")"},
+      {"xylofrond NEAR quembrast", "((\"XYL\" AND \"OFR\") AND (\"QUE\" AND \"MBR\"))"},
+      {"fox OR xylofrond", "(\"FOX\" OR (\"XYL\" AND \"OFR\"))"},
       {"\"the quick\"", "(\"THE\" AND \"QUI\")"},  // the rarest first, then what still fits
       {"a AND b", ""},
       {"fox AND NOT cat", "\"FOX\""},
