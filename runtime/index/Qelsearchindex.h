@@ -160,12 +160,16 @@ public:
   // The other files, those indexed whose text cannot satisfy Condition: each row goes
   // to Row, in no order (Path is valid during the call only). False, and no call,
   // when the index rules nothing out (as Candidates: ikAll, another code page).
+  // WantPaths false: Path may be empty (a file is then known by its inode and
+  // stamps), which an index made or updated by this version answers from its packed
+  // stamps in a fraction of the time its rows take.
   struct TStamp {
     std::string_view Path;
     std::int64_t Size, MTimeNs, CTimeNs, Inode;
     bool Binary;
   };
-  bool RuledOut(const TQelIndexCondition& Condition, const std::function<void(const TStamp&)>& Row);
+  bool RuledOut(const TQelIndexCondition& Condition, const std::function<void(const TStamp&)>& Row,
+                bool WantPaths = true);
   // Whether Condition narrows the candidates here (RuledOut answers a list): it asks
   // something of the text, and the index folds as the current code page does.
   bool Narrows(const TQelIndexCondition& Condition) const {

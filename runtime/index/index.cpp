@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -39,6 +40,10 @@ public:
   }
   TStatement& Bind(int I, const std::string& V) {
     Check(sqlite3_bind_text64(FStmt, I, V.data(), V.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+    return *this;
+  }
+  TStatement& BindBlob(int I, const std::string& V) {
+    Check(sqlite3_bind_blob64(FStmt, I, V.data(), V.size(), SQLITE_STATIC));
     return *this;
   }
   // True while there is a row.
@@ -114,11 +119,20 @@ const char* const kSchema =
     " mtime INTEGER NOT NULL, ctime INTEGER NOT NULL, inode INTEGER NOT NULL, attr TEXT NOT NULL,"
     " binary INTEGER NOT NULL, indexed INTEGER NOT NULL, seq INTEGER NOT NULL);"
     "CREATE VIRTUAL TABLE contents USING fts5(body, tokenize='trigram case_sensitive 1');"
-    "CREATE INDEX files_unindexed ON files(id) WHERE indexed = 0;";
+    "CREATE INDEX files_unindexed ON files(id) WHERE indexed = 0;"
+    "CREATE TABLE stamps(seq INTEGER PRIMARY KEY, data BLOB NOT NULL);";
 
 // The files that are always candidates, found without reading every row; an index
 // made before it existed gets it at its next update.
 const char* const kUnindexedIndex = "CREATE INDEX IF NOT EXISTS files_unindexed ON files(id) WHERE indexed = 0";
+
+// The stamps of the indexed files packed in one blob (WriteStamps), which a search
+// reads in a fraction of the time 20,000 rows take; an index made before it existed
+// gets it at its next update.
+const char* const kStampsTable = "CREATE TABLE IF NOT EXISTS stamps(seq INTEGER PRIMARY KEY, data BLOB NOT NULL)";
+// One file in the blob: inode, size, mtime, ctime and id * 2 + binary, each eight
+// bytes little-endian, sorted by inode.
+constexpr std::size_t kStampFields = 5, kStampBytes = kStampFields * 8;
 
 // Statements that read, run as one transaction: one lock and one look for a journal
 // rather than one per statement, and the pages read stay valid between them.
@@ -142,6 +156,44 @@ std::string Meta(sqlite3* Db, const char* Key) {
 void SetMeta(sqlite3* Db, const char* Key, const std::string& Value) {
   TStatement S(Db, "INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)");
   S.Bind(1, std::string(Key)).Bind(2, Value).Run();
+}
+
+// What the stamps blob must have been written for: the index's last build or update.
+// A qel that knows nothing of the blob changes it (its update sets "updated") and
+// leaves the blob behind: such a blob is not used. (Were it used, it would still only
+// rule out files whose inode, size and both times are those it holds, so files read
+// since would be tested, never wrongly ruled out.)
+std::string StampsMarker(sqlite3* Db) {
+  const std::string Updated = Meta(Db, "updated");
+  return Updated.empty() ? "built " + Meta(Db, "built") : "updated " + Updated;
+}
+
+void PutLittleEndian(std::int64_t V, char* Out) {
+  for (int I = 0; I < 8; ++I) Out[I] = char(std::uint64_t(V) >> (8 * I));
+}
+
+std::int64_t GetLittleEndian(const char* In) {
+  std::uint64_t V = 0;
+  for (int I = 0; I < 8; ++I) V |= std::uint64_t(static_cast<unsigned char>(In[I])) << (8 * I);
+  return std::int64_t(V);
+}
+
+// Packs the stamps of the indexed files into the blob, within the caller's
+// transaction and after its last change of the files.
+void WriteStamps(sqlite3* Db) {
+  Exec(Db, kStampsTable);
+  std::vector<std::array<std::int64_t, kStampFields>> Rows;
+  {
+    TStatement S(Db, "SELECT inode, size, mtime, ctime, id * 2 + (binary <> 0) FROM files WHERE indexed <> 0");
+    while (S.Step()) Rows.push_back({S.Int(0), S.Int(1), S.Int(2), S.Int(3), S.Int(4)});
+  }
+  std::sort(Rows.begin(), Rows.end());
+  std::string Blob(Rows.size() * kStampBytes, '\0');
+  for (std::size_t I = 0; I < Rows.size(); ++I)
+    for (std::size_t F = 0; F < kStampFields; ++F) PutLittleEndian(Rows[I][F], &Blob[I * kStampBytes + F * 8]);
+  TStatement Put(Db, "INSERT OR REPLACE INTO stamps(seq, data) VALUES(0, ?)");
+  Put.BindBlob(1, Blob).Run();
+  SetMeta(Db, "stamps", StampsMarker(Db));
 }
 
 // Writes the rows of files read, in batches.
@@ -326,6 +378,7 @@ void TQelSearchIndex::Build(const std::string& File, const std::vector<std::stri
         },
         Interrupted);
     if (!Complete) throw EQelIndexError("interrupted: the index was not changed");
+    WriteStamps(Db);
     Exec(Db, "COMMIT");
     Exec(Db, "INSERT INTO contents(contents) VALUES('optimize')");
   }
@@ -379,10 +432,33 @@ std::vector<TQelIndexEntry> TQelSearchIndex::CandidateEntries(const TQelIndexCon
 }
 
 bool TQelSearchIndex::RuledOut(const TQelIndexCondition& Condition,
-                               const std::function<void(const TStamp&)>& Row) {
+                               const std::function<void(const TStamp&)>& Row, bool WantPaths) {
   std::string Query;
   if (!Narrows(Condition, Query)) return false;
   TReadTransaction Reading(FDb->Db);
+  // The blob of stamps, when it was written by the last build or update: the
+  // candidates' ids from the text, every other file from the blob.
+  if (!WantPaths && Meta(FDb->Db, "stamps") == StampsMarker(FDb->Db)) {
+    TStatement Blob(FDb->Db, "SELECT data FROM stamps WHERE seq = 0");
+    if (Blob.Step() && Blob.View(0).size() % kStampBytes == 0) {
+      std::vector<std::int64_t> Candidates;
+      {
+        TStatement Match(FDb->Db, "SELECT rowid FROM contents WHERE contents MATCH ?");
+        Match.Bind(1, Query);
+        while (Match.Step()) Candidates.push_back(Match.Int(0));
+      }
+      std::sort(Candidates.begin(), Candidates.end());
+      const std::string_view Data = Blob.View(0);
+      for (std::size_t At = 0; At < Data.size(); At += kStampBytes) {
+        const char* P = Data.data() + At;
+        const std::int64_t IdBinary = GetLittleEndian(P + 32);
+        if (std::binary_search(Candidates.begin(), Candidates.end(), IdBinary >> 1)) continue;
+        Row(TStamp{std::string_view(), GetLittleEndian(P + 8), GetLittleEndian(P + 16), GetLittleEndian(P + 24),
+                   GetLittleEndian(P), (IdBinary & 1) != 0});
+      }
+      return true;
+    }
+  }
   TStatement S(FDb->Db,
                "SELECT path, size, mtime, ctime, inode, binary FROM files"
                " WHERE indexed <> 0 AND id NOT IN (SELECT rowid FROM contents WHERE contents MATCH ?)");
@@ -495,6 +571,7 @@ TQelIndexUpdateResult TQelSearchIndex::Update(const TQelIndexBuildOptions& Optio
       ++Result.Deleted;
     }
     SetMeta(Db, "updated", std::to_string(NowSeconds()));
+    WriteStamps(Db);
     Exec(Db, "COMMIT");
   } catch (...) {
     sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);

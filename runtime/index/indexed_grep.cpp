@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -14,7 +15,6 @@
 #include <latch>
 #include <mutex>
 #include <optional>
-#include <string_view>
 #include <thread>
 #include "index/index_internal.h"
 #include "language/Qelbaserefine.h"
@@ -33,29 +33,6 @@ struct TProgramCopy {
 
 enum TVerdict { vdNoMatch, vdMatch, vdOpenFailed, vdGone };
 
-// Whether a path has no empty, "." or ".." part (a leading delimiter aside): joined to
-// a normal folder, it needs no normalisation.
-bool NormalPath(std::string_view P) {
-  if (!P.empty() && P[0] == '/') P.remove_prefix(1);
-  if (P.empty() || P.back() == '/') return false;
-  for (std::size_t Start = 0; Start <= P.size();) {
-    std::size_t End = P.find('/', Start);
-    if (End == std::string_view::npos) End = P.size();
-    const std::string_view Part = P.substr(Start, End - Start);
-    if (Part.empty() || Part == "." || Part == "..") return false;
-    Start = End + 1;
-  }
-  return true;
-}
-
-// The absolute, lexically normal form of a walked path, Prefix being the current
-// folder with a trailing delimiter; the walk's own paths are normal already but for a
-// relative start, which costs a join.
-std::string Absolute(const std::string& Prefix, const std::string& Path) {
-  std::string Abs = Path[0] == '/' ? Path : Prefix + Path;
-  return NormalPath(Path) ? Abs : TQelSearchIndex::AbsolutePath(Abs);
-}
-
 // A candidate of the index's list, tested on disk.
 struct TJob {
   TQelHxFileRecord Record;
@@ -64,37 +41,30 @@ struct TJob {
   std::string Message;
 };
 
-// The index's word on the files the walk is about to read: a file whose row rules it
-// out and whose size, times and inode are still the row's holds no match. Every other
-// file (not in the index, changed since, a candidate) is read. The rows ruled out are
-// read on a thread of their own while the walk lists the first folders; MayMatch
-// waits for them. Should reading them fail, every file is read (the hits stay exact)
-// and Finish raises the error.
+// The index's word on the files the walk is about to read: a file whose inode, size
+// and times are those of an indexed file that the index rules out holds no match (an
+// inode with both its times unchanged holds the bytes that were indexed, under
+// whatever name). Every other file (not in the index, changed since, a candidate) is
+// read. The files ruled out are read on a thread of their own while the walk lists
+// the first folders; MayMatch waits for them. Should reading them fail, every file is
+// read (the hits stay exact) and Finish raises the error.
 class TIndexFilter : public TQelCandidateFilter {
 public:
   TIndexFilter(TQelSearchIndex& Index, const TQelIndexCondition& Condition, bool KeepBinary)
-      : FPrefix(Prefix(TQelSearchIndex::AbsolutePath("."))), FPrefixHash(Hash(kHashSeed, FPrefix)),
-        FKeepBinary(KeepBinary) {
+      : FKeepBinary(KeepBinary) {
     FLoader = std::thread([this, &Index, Condition] {
       try {
-        std::vector<TRow> Rows;
-        Index.RuledOut(Condition, [&](const TQelSearchIndex::TStamp& S) {
-          Rows.push_back(TRow{Hash(kHashSeed, S.Path), FPaths.size(), S.Path.size(), S.Size, S.MTimeNs,
-                              S.CTimeNs, S.Inode, S.Binary});
-          FPaths.append(S.Path);
-        });
-        // Open addressing, at most half full: a lookup costs a probe or two.
-        std::size_t Slots = 16;
-        while (Slots < 2 * Rows.size()) Slots *= 2;
-        FSlots.assign(Slots, TRow{});
-        for (const TRow& R : Rows) {
-          std::size_t I = R.Hash & (Slots - 1);
-          while (FSlots[I].Used) I = (I + 1) & (Slots - 1);
-          FSlots[I] = R;
-          FSlots[I].Used = true;
-        }
+        Index.RuledOut(
+            Condition,
+            [&](const TQelSearchIndex::TStamp& S) {
+              FRows.push_back(TRow{S.Inode, S.Size, S.MTimeNs, S.CTimeNs, S.Binary});
+            },
+            false);
+        // The packed stamps come sorted already.
+        if (!std::is_sorted(FRows.begin(), FRows.end(), ByInode))
+          std::sort(FRows.begin(), FRows.end(), ByInode);
       } catch (...) {
-        FSlots.clear();
+        FRows.clear();
         FFailure = std::current_exception();
       }
       FLoaded.count_down();
@@ -108,62 +78,37 @@ public:
     if (FLoader.joinable()) FLoader.join();
     if (FFailure) std::rethrow_exception(FFailure);
   }
-  bool MayMatch(const TPathAt& Where, const AnsiString& FileName) const override {
+  bool MayMatch(const TPathAt& Where, const AnsiString&) const override {
     FLoaded.wait();
-    if (FSlots.empty() || FileName.empty()) return true;
-    const TRow* Row = nullptr;
-    if (FileName[0] != '/' && NormalPath(FileName)) {
-      Row = Find(Hash(FPrefixHash, FileName), FPrefix, FileName);
-    } else {
-      const std::string Abs = Absolute(FPrefix, FileName);
-      Row = Find(Hash(kHashSeed, Abs), std::string_view(), Abs);
-    }
-    if (Row == nullptr) return true;
-    // Left out as binary, a file is an event of its own: the walk must meet it.
-    if (FKeepBinary && Row->Binary) return true;
+    if (FRows.empty()) return true;
     struct statx Now;
     if (statx(Where.Dir(), Where.Rel.c_str(), 0, STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_INO,
               &Now) != 0)
       return true;
-    return !(std::int64_t(Now.stx_size) == Row->Size && Nanoseconds(Now.stx_mtime) == Row->MTimeNs &&
-             Nanoseconds(Now.stx_ctime) == Row->CTimeNs && std::int64_t(Now.stx_ino) == Row->Inode);
+    const TRow Key{std::int64_t(Now.stx_ino)};
+    // Hard links share an inode: any of its rows may be the one.
+    for (auto It = std::lower_bound(FRows.begin(), FRows.end(), Key, ByInode);
+         It != FRows.end() && It->Inode == Key.Inode; ++It)
+      if (It->Size == std::int64_t(Now.stx_size) && It->MTimeNs == Nanoseconds(Now.stx_mtime) &&
+          It->CTimeNs == Nanoseconds(Now.stx_ctime))
+        // Left out as binary, a file is an event of its own: the walk must meet it.
+        return FKeepBinary && It->Binary;
+    return true;
   }
 
 private:
   struct TRow {
-    std::uint64_t Hash = 0;
-    std::size_t PathAt = 0, PathSize = 0;  // in FPaths
-    std::int64_t Size = 0, MTimeNs = 0, CTimeNs = 0, Inode = 0;
+    std::int64_t Inode = 0;
+    std::int64_t Size = 0, MTimeNs = 0, CTimeNs = 0;
     bool Binary = false;
-    bool Used = false;
   };
-  static constexpr std::uint64_t kHashSeed = 14695981039346656037ull;
-  // FNV-1a, which continues over a second piece as if the two were one string.
-  static std::uint64_t Hash(std::uint64_t H, std::string_view Bytes) {
-    for (unsigned char C : Bytes) H = (H ^ C) * 1099511628211ull;
-    return H;
-  }
-  static std::string Prefix(const std::string& Cwd) { return Cwd == "/" ? Cwd : Cwd + "/"; }
-  // The row of the path Head + Tail, or null.
-  const TRow* Find(std::uint64_t H, std::string_view Head, std::string_view Tail) const {
-    const std::size_t Mask = FSlots.size() - 1;
-    for (std::size_t I = H & Mask; FSlots[I].Used; I = (I + 1) & Mask) {
-      const TRow& R = FSlots[I];
-      if (R.Hash != H || R.PathSize != Head.size() + Tail.size()) continue;
-      const std::string_view Path(FPaths.data() + R.PathAt, R.PathSize);
-      if (Path.substr(0, Head.size()) == Head && Path.substr(Head.size()) == Tail) return &R;
-    }
-    return nullptr;
-  }
+  static bool ByInode(const TRow& A, const TRow& B) { return A.Inode < B.Inode; }
   static std::int64_t Nanoseconds(const statx_timestamp& T) {
     return std::int64_t(T.tv_sec) * 1000000000 + T.tv_nsec;
   }
-  const std::string FPrefix;        // the current folder with a trailing delimiter
-  const std::uint64_t FPrefixHash;  // of FPrefix
   const bool FKeepBinary;
   // Written by the loader before FLoaded, read only after it.
-  std::vector<TRow> FSlots;
-  std::string FPaths;
+  std::vector<TRow> FRows;
   std::exception_ptr FFailure;
   mutable std::latch FLoaded{1};
   std::thread FLoader;

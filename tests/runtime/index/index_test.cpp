@@ -11,11 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
 #include <set>
+#include <tuple>
 #include <sqlite3.h>
 #include "support/code_page_scope.h"
 #include "index/Qelsearchindex.h"
@@ -235,6 +237,89 @@ TEST(SearchIndex, SameSizeRewriteAndBinaryFiles) {
   std::sort(Hits.begin(), Hits.end());
   EXPECT_EQ(Hits, (std::vector<std::string>{Root + "/bin.dat", Root + "/one.txt"}));
   EXPECT_EQ(Indexed(Index, Root, "delta", {}, false).Paths, (std::vector<std::string>{Root + "/bin.dat"}));
+}
+
+// Runs SQL on the index file as another program would.
+void Sql(const std::string& Db, const std::string& Statement) {
+  sqlite3* H = nullptr;
+  ASSERT_EQ(sqlite3_open(Db.c_str(), &H), SQLITE_OK);
+  char* Error = nullptr;
+  EXPECT_EQ(sqlite3_exec(H, Statement.c_str(), nullptr, nullptr, &Error), SQLITE_OK) << (Error ? Error : "");
+  sqlite3_free(Error);
+  sqlite3_close(H);
+}
+
+// The files an index rules out for Expression, as (inode, size, mtime, ctime, binary)
+// sorted, and how many came with their path.
+struct TRuledOut {
+  std::vector<std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t, bool>> Stamps;
+  std::size_t WithPath = 0;
+};
+TRuledOut RuledOut(TQelSearchIndex& Index, const std::string& Expression, bool WantPaths) {
+  TQelRefine Refine(nullptr);
+  EXPECT_TRUE(Refine.ParseTemplate(Expression));
+  TRuledOut R;
+  EXPECT_TRUE(Index.RuledOut(
+      QelIndexCondition(*Refine.Program()),
+      [&](const TQelSearchIndex::TStamp& S) {
+        R.Stamps.emplace_back(S.Inode, S.Size, S.MTimeNs, S.CTimeNs, S.Binary);
+        R.WithPath += !S.Path.empty();
+      },
+      WantPaths));
+  std::sort(R.Stamps.begin(), R.Stamps.end());
+  return R;
+}
+
+// The packed stamps of the indexed files are a shortcut: they answer what the rows
+// answer; an index without them (made before they existed) is searched through its
+// rows; and a blob that an update by such a version left behind, even if it were
+// taken for the current one, rules out no file that changed since it was written.
+TEST(SearchIndex, PackedStampsMissingOrLeftBehind) {
+  CodePageScope Scope(cpUtf8);
+  TScratchDir Dir;
+  const std::string Root = Dir.Path() + "/tree", Db = Dir.Path() + "/index.db";
+  std::mt19937 Rng(7);
+  RandomTree(Rng, Root, kUtf8Words, 60);
+  Write(Root + "/bin.dat", std::string("fox\0hound", 9));
+  TQelSearchIndex::Build(Db, {Root}, TQelIndexBuildOptions{});
+  for (const char* Expression : {"fox", "quick AND brown", "hound OR zebra_crossing"}) {
+    TQelSearchIndex Index(Db, TQelSearchIndex::iaRead);
+    const TRuledOut Packed = RuledOut(Index, Expression, false), Rows = RuledOut(Index, Expression, true);
+    EXPECT_EQ(Packed.Stamps, Rows.Stamps) << Expression;
+    EXPECT_FALSE(Packed.Stamps.empty()) << Expression;
+    EXPECT_EQ(Packed.WithPath, 0u) << "the rows were read: " << Expression;
+    EXPECT_EQ(Rows.WithPath, Rows.Stamps.size());
+  }
+  Sql(Db, "CREATE TABLE kept AS SELECT data FROM stamps");  // the build's blob
+  std::vector<std::string> Files = TreeFiles(Root);
+  for (std::size_t I = 0; I < Files.size(); I += 3) Write(Files[I], RandomText(Rng, kUtf8Words));
+  for (std::size_t I = 1; I < Files.size(); I += 7) fs::remove(Files[I]);
+  RandomTree(Rng, Root + "/new", kUtf8Words, 8);
+  {
+    TQelSearchIndex Index(Db);
+    Index.Update(TQelIndexBuildOptions{});
+  }
+  // More changes after the update, which the walk must find whatever the blob says.
+  Files = TreeFiles(Root);
+  for (std::size_t I = 2; I < Files.size(); I += 5) Write(Files[I], RandomText(Rng, kUtf8Words));
+  Sql(Db, "UPDATE stamps SET data = (SELECT data FROM kept)");
+  {
+    TQelSearchIndex Index(Db, TQelSearchIndex::iaRead);
+    Compare(Index, Root, Rng, kUtf8Words, 25, false, "the build's blob after an update");
+  }
+  Sql(Db, "DELETE FROM meta WHERE key = 'stamps'; DROP TABLE stamps");
+  {
+    TQelSearchIndex Index(Db, TQelSearchIndex::iaRead);
+    EXPECT_EQ(RuledOut(Index, "fox", false).WithPath, RuledOut(Index, "fox", false).Stamps.size());
+    Compare(Index, Root, Rng, kUtf8Words, 25, false, "no blob");
+  }
+  // An update gives it one again.
+  {
+    TQelSearchIndex Index(Db);
+    Index.Update(TQelIndexBuildOptions{});
+    EXPECT_EQ(RuledOut(Index, "fox", false).WithPath, 0u);
+    Compare(Index, Root, Rng, kUtf8Words, 15, true, "blob again");
+  }
 }
 
 // The component's IndexFile: Execute goes through the index with the same hits, end
