@@ -240,7 +240,11 @@ void TQelParallelWalk::Answered(TContentBatch& Batch) {
 }
 
 // Reads the folder, examines each entry for each mask, groups the candidates into
-// content batches and makes the jobs of its subfolders.
+// content batches and makes the jobs of its subfolders. With a candidate filter to ask
+// (a status query per file, for the index's), the subfolders are made and queued
+// before it is asked: the walk's next folders are read meanwhile, and the owner, who
+// needs a folder's first subfolder right after the folder, does not wait for the
+// filter's answers of one folder before the next is even started.
 void TQelParallelWalk::ScanFolder(TFolderJob& Job, std::vector<std::shared_ptr<TJob>>& Made) {
   TQelFolderListing Listing;
   const bool NamedFile = !Job.Folder.File.empty();
@@ -256,6 +260,31 @@ void TQelParallelWalk::ScanFolder(TFolderJob& Job, std::vector<std::shared_ptr<T
     Made.push_back(std::move(Batch));
     Batch.reset();
   };
+  // The candidate of entry E (listing index I) goes to the current batch.
+  const auto ToBatch = [&](TEntry& Entry, std::size_t I) {
+    if (!Batch) {
+      Batch = std::make_shared<TContentBatch>();
+      Batch->Key = Job.Key;
+      Batch->Key.push_back(0);
+      Batch->Key.push_back(Batches++);
+      Batch->Dir = Job.Folder.Path;
+      Batch->Names = Listing.SharedNames();
+      if (!NamedFile && FHeldFolders.fetch_add(1, std::memory_order_relaxed) < kHeldFolderLimit) {
+        Batch->Folder = Listing.Here();
+        Batch->HoldsFolder = true;
+      } else {
+        if (!NamedFile) FHeldFolders.fetch_sub(1, std::memory_order_relaxed);
+        Batch->Folder = Job.Folder.Where;
+      }
+    }
+    Batch->Files.push_back({std::uint32_t(I), FRules.RecordStatus && !Entry.Outcome.Status.Known, {}});
+    Entry.Batch = Batch;
+    Entry.Slot = std::uint32_t(Batch->Files.size() - 1);
+    if (Batch->Files.size() >= kBatchFiles) Seal();
+  };
+  const bool Filtered = FProgram && FProgram->Filter;
+  // With a filter: the entries to ask it of, as (entry, listing index), in order.
+  std::vector<std::pair<std::size_t, std::size_t>> ToAsk;
   Job.Entries.reserve(Listing.Names().size());
   const auto Add = [&](std::size_t I) {
     const AnsiString& Name = Listing.Names()[I].Name;
@@ -264,37 +293,8 @@ void TQelParallelWalk::ScanFolder(TFolderJob& Job, std::vector<std::shared_ptr<T
     Entry.Outcome = FRules.Examine(Listing, I, NamedFile ? &Job.Folder.Where : nullptr);
     if (Entry.Outcome.Verdict == evSkip) return;
     if (Entry.Outcome.Verdict == evContent && FProgram) {
-      // A file the candidate filter rules out is answered here, with the listing: no
-      // content job, and nothing for the owner to wait for.
-      if (FProgram->Filter) {
-        const AnsiString FileName = Job.Folder.Path + Name;
-        const TPathAt Where{Job.Folder.Where.Base,
-                            Job.Folder.Where.Base ? Job.Folder.Where.Rel + Name : FileName};
-        if (!FProgram->Filter->MayMatch(Where, FileName)) {
-          Entry.RuledOut = true;
-          Job.Entries.push_back(std::move(Entry));
-          return;
-        }
-      }
-      if (!Batch) {
-        Batch = std::make_shared<TContentBatch>();
-        Batch->Key = Job.Key;
-        Batch->Key.push_back(0);
-        Batch->Key.push_back(Batches++);
-        Batch->Dir = Job.Folder.Path;
-        Batch->Names = Listing.SharedNames();
-        if (!NamedFile && FHeldFolders.fetch_add(1, std::memory_order_relaxed) < kHeldFolderLimit) {
-          Batch->Folder = Listing.Here();
-          Batch->HoldsFolder = true;
-        } else {
-          if (!NamedFile) FHeldFolders.fetch_sub(1, std::memory_order_relaxed);
-          Batch->Folder = Job.Folder.Where;
-        }
-      }
-      Batch->Files.push_back({std::uint32_t(I), FRules.RecordStatus && !Entry.Outcome.Status.Known, {}});
-      Entry.Batch = Batch;
-      Entry.Slot = std::uint32_t(Batch->Files.size() - 1);
-      if (Batch->Files.size() >= kBatchFiles) Seal();
+      if (Filtered) ToAsk.emplace_back(Job.Entries.size(), I);
+      else ToBatch(Entry, I);
     }
     Job.Entries.push_back(std::move(Entry));
   };
@@ -305,10 +305,31 @@ void TQelParallelWalk::ScanFolder(TFolderJob& Job, std::vector<std::shared_ptr<T
       if (FRules.Selects(M, Listing.Names()[I].Name)) Add(I);
     }
   }
-  if (Batch) Seal();
-  if (!FRecurse || NamedFile || !FRules.Descends(Job.Folder.Depth)) return;
-  for (std::size_t I = 0; I < Listing.Names().size(); ++I) {
+  if (!ToAsk.empty()) {
+    if (!ScanSubFolders(Job, Listing, NamedFile, Made)) return;
+    Publish(Made);
+  }
+  // A file the candidate filter rules out is answered here, with the listing: no
+  // content job, and nothing for the owner to wait for.
+  for (const auto& [E, I] : ToAsk) {
     if (FAbort.load(std::memory_order_relaxed)) return;
+    TEntry& Entry = Job.Entries[E];
+    const AnsiString FileName = Job.Folder.Path + Entry.Name;
+    const TPathAt Where{Job.Folder.Where.Base,
+                        Job.Folder.Where.Base ? Job.Folder.Where.Rel + Entry.Name : FileName};
+    if (FProgram->Filter->MayMatch(Where, FileName)) ToBatch(Entry, I);
+    else Entry.RuledOut = true;
+  }
+  if (Batch) Seal();
+  if (ToAsk.empty()) ScanSubFolders(Job, Listing, NamedFile, Made);
+}
+
+// The jobs of the folders below Job's, in Made; false when the walk is stopping.
+bool TQelParallelWalk::ScanSubFolders(TFolderJob& Job, TQelFolderListing& Listing, bool NamedFile,
+                                      std::vector<std::shared_ptr<TJob>>& Made) {
+  if (!FRecurse || NamedFile || !FRules.Descends(Job.Folder.Depth)) return true;
+  for (std::size_t I = 0; I < Listing.Names().size(); ++I) {
+    if (FAbort.load(std::memory_order_relaxed)) return false;
     TSub Sub;
     if (!FRules.SubFolder(Listing, I, Sub.Sub)) continue;
     if (Sub.Sub.Error == 0) {
@@ -324,6 +345,24 @@ void TQelParallelWalk::ScanFolder(TFolderJob& Job, std::vector<std::shared_ptr<T
     }
     Job.Subs.push_back(std::move(Sub));
   }
+  return true;
+}
+
+// Queues jobs made by a job still running, and wakes workers for them.
+void TQelParallelWalk::Publish(std::vector<std::shared_ptr<TJob>>& Made) {
+  if (Made.empty()) return;
+  std::size_t Wakes = Made.size();
+  {
+    std::lock_guard<std::mutex> Guard(FLock);
+    if (FEnding) {
+      Made.clear();
+      return;
+    }
+    Queue(Made);
+    Grow(FFolders.size() + FContents.size());
+    Wakes = std::min(Wakes, FFree);
+  }
+  for (std::size_t I = 0; I < Wakes; ++I) FWork.notify_one();
 }
 
 template <class TReady>

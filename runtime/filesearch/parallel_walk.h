@@ -127,6 +127,9 @@ private:
   template <class TReady>
   void OwnerWait(std::unique_lock<std::mutex>& Guard, const TJob& Job, int TimeoutMs, TReady Ready);
   void ScanFolder(TFolderJob& Job, std::vector<std::shared_ptr<TJob>>& Made);
+  bool ScanSubFolders(TFolderJob& Job, TQelFolderListing& Listing, bool NamedFile,
+                      std::vector<std::shared_ptr<TJob>>& Made);
+  void Publish(std::vector<std::shared_ptr<TJob>>& Made);
   void Queue(std::vector<std::shared_ptr<TJob>>& Made);  // under FLock
   std::shared_ptr<TJob> Take();                          // under FLock; null: none now
   // Starts workers, up to the pool's size, until Wanted of them are free; under FLock.

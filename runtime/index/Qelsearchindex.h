@@ -80,6 +80,22 @@ struct TQelIndexEntry {
   bool Binary = false;       // it held a zero byte when it was read
 };
 
+// What an index rules out for a condition, as a search looks files up in it: the
+// packed stamps of the indexed files (TQelSearchIndex::RuledOutStamps) less the
+// candidates' ids. Immutable once read: threads may look up at once.
+class TQelRuledOutStamps {
+public:
+  // Whether a file ruled out has these inode, size and times (nanoseconds); Binary
+  // then tells whether it held a zero byte when it was read.
+  bool Find(std::int64_t Inode, std::int64_t Size, std::int64_t MTimeNs, std::int64_t CTimeNs,
+            bool& Binary) const;
+
+private:
+  friend class TQelSearchIndex;
+  std::string FPacked;                   // 40 bytes a file, sorted by inode
+  std::vector<std::int64_t> FCandidates;  // sorted: not ruled out
+};
+
 struct TQelIndexStatus {
   std::string File;
   int Format = 0;
@@ -170,6 +186,11 @@ public:
   };
   bool RuledOut(const TQelIndexCondition& Condition, const std::function<void(const TStamp&)>& Row,
                 bool WantPaths = true);
+  // The same files, read for lookups by inode in about a millisecond for 20,000
+  // files, where the index keeps packed stamps of its last build or update (made or
+  // updated by this version). False, Out unchanged, where it has none (RuledOut then
+  // reads the rows) or rules nothing out.
+  bool RuledOutStamps(const TQelIndexCondition& Condition, TQelRuledOutStamps& Out);
   // Whether Condition narrows the candidates here (RuledOut answers a list): it asks
   // something of the text, and the index folds as the current code page does.
   bool Narrows(const TQelIndexCondition& Condition) const {
@@ -188,6 +209,9 @@ private:
   // seq and binary; Match, when not empty, bound to its parameter.
   std::vector<TQelIndexEntry> EntriesWhere(const char* Sql, const std::string& Match);
   bool Narrows(const TQelIndexCondition& Condition, std::string& Query) const;
+  // The packed stamps and the candidates of Query, within the caller's transaction;
+  // false when there are none of the last build or update.
+  bool ReadPackedStamps(const std::string& Query, TQelRuledOutStamps& Out);
   std::string FFile;
   std::unique_ptr<TDb> FDb;
   std::vector<std::string> FRoots;

@@ -436,28 +436,18 @@ bool TQelSearchIndex::RuledOut(const TQelIndexCondition& Condition,
   std::string Query;
   if (!Narrows(Condition, Query)) return false;
   TReadTransaction Reading(FDb->Db);
-  // The blob of stamps, when it was written by the last build or update: the
-  // candidates' ids from the text, every other file from the blob.
-  if (!WantPaths && Meta(FDb->Db, "stamps") == StampsMarker(FDb->Db)) {
-    TStatement Blob(FDb->Db, "SELECT data FROM stamps WHERE seq = 0");
-    if (Blob.Step() && Blob.View(0).size() % kStampBytes == 0) {
-      std::vector<std::int64_t> Candidates;
-      {
-        TStatement Match(FDb->Db, "SELECT rowid FROM contents WHERE contents MATCH ?");
-        Match.Bind(1, Query);
-        while (Match.Step()) Candidates.push_back(Match.Int(0));
-      }
-      std::sort(Candidates.begin(), Candidates.end());
-      const std::string_view Data = Blob.View(0);
-      for (std::size_t At = 0; At < Data.size(); At += kStampBytes) {
-        const char* P = Data.data() + At;
-        const std::int64_t IdBinary = GetLittleEndian(P + 32);
-        if (std::binary_search(Candidates.begin(), Candidates.end(), IdBinary >> 1)) continue;
-        Row(TStamp{std::string_view(), GetLittleEndian(P + 8), GetLittleEndian(P + 16), GetLittleEndian(P + 24),
-                   GetLittleEndian(P), (IdBinary & 1) != 0});
-      }
-      return true;
+  // The packed stamps, when they are those of the last build or update.
+  TQelRuledOutStamps Packed;
+  if (!WantPaths && ReadPackedStamps(Query, Packed)) {
+    const std::string_view Data = Packed.FPacked;
+    for (std::size_t At = 0; At < Data.size(); At += kStampBytes) {
+      const char* P = Data.data() + At;
+      const std::int64_t IdBinary = GetLittleEndian(P + 32);
+      if (std::binary_search(Packed.FCandidates.begin(), Packed.FCandidates.end(), IdBinary >> 1)) continue;
+      Row(TStamp{std::string_view(), GetLittleEndian(P + 8), GetLittleEndian(P + 16), GetLittleEndian(P + 24),
+                 GetLittleEndian(P), (IdBinary & 1) != 0});
     }
+    return true;
   }
   TStatement S(FDb->Db,
                "SELECT path, size, mtime, ctime, inode, binary FROM files"
@@ -465,6 +455,61 @@ bool TQelSearchIndex::RuledOut(const TQelIndexCondition& Condition,
   S.Bind(1, Query);
   while (S.Step()) Row(TStamp{S.View(0), S.Int(1), S.Int(2), S.Int(3), S.Int(4), S.Int(5) != 0});
   return true;
+}
+
+bool TQelSearchIndex::RuledOutStamps(const TQelIndexCondition& Condition, TQelRuledOutStamps& Out) {
+  std::string Query;
+  if (!Narrows(Condition, Query)) return false;
+  TReadTransaction Reading(FDb->Db);
+  return ReadPackedStamps(Query, Out);
+}
+
+bool TQelSearchIndex::ReadPackedStamps(const std::string& Query, TQelRuledOutStamps& Out) {
+  sqlite3* Db = FDb->Db;
+  if (Meta(Db, "stamps") != StampsMarker(Db)) return false;
+  // Read straight into the string: the blob is not copied twice.
+  sqlite3_blob* Blob = nullptr;
+  if (sqlite3_blob_open(Db, "main", "stamps", "data", 0, 0, &Blob) != SQLITE_OK) {
+    sqlite3_blob_close(Blob);
+    return false;
+  }
+  TQelRuledOutStamps Read;
+  const int Bytes = sqlite3_blob_bytes(Blob);
+  Read.FPacked.resize(std::size_t(Bytes));
+  const int Rc = sqlite3_blob_read(Blob, Read.FPacked.data(), Bytes, 0);
+  sqlite3_blob_close(Blob);
+  if (Rc != SQLITE_OK) Fail(Db, "index database");
+  if (Read.FPacked.size() % kStampBytes != 0) return false;
+  TStatement Match(Db, "SELECT rowid FROM contents WHERE contents MATCH ?");
+  Match.Bind(1, Query);
+  while (Match.Step()) Read.FCandidates.push_back(Match.Int(0));
+  std::sort(Read.FCandidates.begin(), Read.FCandidates.end());
+  Out = std::move(Read);
+  return true;
+}
+
+bool TQelRuledOutStamps::Find(std::int64_t Inode, std::int64_t Size, std::int64_t MTimeNs,
+                              std::int64_t CTimeNs, bool& Binary) const {
+  const std::size_t Count = FPacked.size() / kStampBytes;
+  const char* const Data = FPacked.data();
+  std::size_t Low = 0, High = Count;  // the first record whose inode is not below Inode
+  while (Low < High) {
+    const std::size_t Mid = Low + (High - Low) / 2;
+    if (GetLittleEndian(Data + Mid * kStampBytes) < Inode) Low = Mid + 1;
+    else High = Mid;
+  }
+  // Hard links share an inode: any of its records may be the file.
+  for (std::size_t I = Low; I < Count; ++I) {
+    const char* P = Data + I * kStampBytes;
+    if (GetLittleEndian(P) != Inode) break;
+    if (GetLittleEndian(P + 8) != Size || GetLittleEndian(P + 16) != MTimeNs || GetLittleEndian(P + 24) != CTimeNs)
+      continue;
+    const std::int64_t IdBinary = GetLittleEndian(P + 32);
+    if (std::binary_search(FCandidates.begin(), FCandidates.end(), IdBinary >> 1)) continue;
+    Binary = (IdBinary & 1) != 0;
+    return true;
+  }
+  return false;
 }
 
 std::vector<TQelIndexEntry> TQelSearchIndex::EntriesWhere(const char* Sql, const std::string& Match) {

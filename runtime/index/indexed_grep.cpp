@@ -54,16 +54,16 @@ public:
       : FKeepBinary(KeepBinary) {
     FLoader = std::thread([this, &Index, Condition] {
       try {
-        Index.RuledOut(
-            Condition,
-            [&](const TQelSearchIndex::TStamp& S) {
-              FRows.push_back(TRow{S.Inode, S.Size, S.MTimeNs, S.CTimeNs, S.Binary});
-            },
-            false);
-        // The packed stamps come sorted already.
-        if (!std::is_sorted(FRows.begin(), FRows.end(), ByInode))
+        FPacked = Index.RuledOutStamps(Condition, FStamps);
+        if (!FPacked) {
+          // An index without packed stamps: its rows.
+          Index.RuledOut(Condition, [&](const TQelSearchIndex::TStamp& S) {
+            FRows.push_back(TRow{S.Inode, S.Size, S.MTimeNs, S.CTimeNs, S.Binary});
+          });
           std::sort(FRows.begin(), FRows.end(), ByInode);
+        }
       } catch (...) {
+        FPacked = false;
         FRows.clear();
         FFailure = std::current_exception();
       }
@@ -79,19 +79,27 @@ public:
     if (FFailure) std::rethrow_exception(FFailure);
   }
   bool MayMatch(const TPathAt& Where, const AnsiString&) const override {
-    FLoaded.wait();
-    if (FRows.empty()) return true;
+    // The status first: the first folders' files are looked at while the rows load.
     struct statx Now;
     if (statx(Where.Dir(), Where.Rel.c_str(), 0, STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_INO,
               &Now) != 0)
       return true;
+    FLoaded.wait();
+    if (FPacked) {
+      bool Binary = false;
+      if (!FStamps.Find(std::int64_t(Now.stx_ino), std::int64_t(Now.stx_size), Nanoseconds(Now.stx_mtime),
+                        Nanoseconds(Now.stx_ctime), Binary))
+        return true;
+      // Left out as binary, a file is an event of its own: the walk must meet it.
+      return FKeepBinary && Binary;
+    }
+    if (FRows.empty()) return true;
     const TRow Key{std::int64_t(Now.stx_ino)};
     // Hard links share an inode: any of its rows may be the one.
     for (auto It = std::lower_bound(FRows.begin(), FRows.end(), Key, ByInode);
          It != FRows.end() && It->Inode == Key.Inode; ++It)
       if (It->Size == std::int64_t(Now.stx_size) && It->MTimeNs == Nanoseconds(Now.stx_mtime) &&
           It->CTimeNs == Nanoseconds(Now.stx_ctime))
-        // Left out as binary, a file is an event of its own: the walk must meet it.
         return FKeepBinary && It->Binary;
     return true;
   }
@@ -108,7 +116,9 @@ private:
   }
   const bool FKeepBinary;
   // Written by the loader before FLoaded, read only after it.
-  std::vector<TRow> FRows;
+  bool FPacked = false;
+  TQelRuledOutStamps FStamps;
+  std::vector<TRow> FRows;  // without packed stamps
   std::exception_ptr FFailure;
   mutable std::latch FLoaded{1};
   std::thread FLoader;

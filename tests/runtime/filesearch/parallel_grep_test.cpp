@@ -43,6 +43,7 @@ struct THits {
   std::vector<std::string> Found;   // OnFound, in order
   std::vector<std::string> Errors;  // OnFileError, in order
   std::vector<std::string> Ends;
+  std::vector<std::string> Visited;  // OnDirChange and OnFileChange, in order
 };
 
 THits Search(const TScratch& Scratch, Integer Workers, const AnsiString& Expression,
@@ -64,6 +65,12 @@ THits Search(const TScratch& Scratch, Integer Workers, const AnsiString& Express
         H.Errors.push_back(File);
         Continue = true;
       });
+  Grep.OnDirChange = TQelHxOnFileChangeEvent(nullptr, [&](TObject*, const AnsiString& D) {
+    H.Visited.push_back("dir " + D);
+  });
+  Grep.OnFileChange = TQelHxOnFileChangeEvent(nullptr, [&](TObject*, const AnsiString& F) {
+    H.Visited.push_back(F);
+  });
   Grep.OnCancel = TNotifyEvent(nullptr, [&](TObject*) { H.Ends.push_back("cancel"); });
   Grep.OnFinished = TNotifyEvent(nullptr, [&](TObject*) { H.Ends.push_back("finished"); });
   Grep.OnEnd = TNotifyEvent(nullptr, [&](TObject*) { H.Ends.push_back("end"); });
@@ -187,6 +194,8 @@ TEST(ParallelGrep, CandidateFilterLeavesOutOnlyWhatItRulesOut) {
     EXPECT_EQ(Filtered.Found, Kept);
     EXPECT_EQ(Filtered.Errors, Plain.Errors);  // the broken link is not ruled out
     EXPECT_EQ(Filtered.Ends, (std::vector<std::string>{"finished", "end"}));
+    // The walk meets every folder and file as it does without the filter, in order.
+    EXPECT_EQ(Filtered.Visited, Plain.Visited);
     // Asked once per file the masks let through, none for the .log files.
     int Txt = 0;
     for (const auto& E : fs::recursive_directory_iterator(Scratch.Dir()))
