@@ -83,13 +83,16 @@ struct TYYTables {
 constexpr Integer yymaxdepth = 1024;
 
 // The driver's working state, held by each generated parser: about 266 KB, so a
-// parser belongs on the heap. Stack positions run from 1 to yymaxdepth.
+// parser belongs on the heap. Stack positions run from 1 to yymaxdepth; only the
+// positions up to yysp are ever read, each written by its push, so the stacks are
+// left as allocated: zeroing them cost every compile 266 KB of fresh pages, most of
+// which a query never reaches.
 struct TYYStacks {
   Integer yystate = 0;                     // current state
   Integer yysp = 0;                        // stack pointer: entries in use
   Integer yyn = 0;                         // current action
-  std::array<Integer, yymaxdepth> yys{};   // state stack
-  std::array<YYSType, yymaxdepth> yyv{};   // value stack, parallel to yys
+  std::array<Integer, yymaxdepth> yys;     // state stack
+  std::array<YYSType, yymaxdepth> yyv;     // value stack, parallel to yys
   YYSType yyval{};                         // result value of the last shift or reduction
 
   Integer& StateAt(Integer Position) { return yys[std::size_t(Position - 1)]; }
