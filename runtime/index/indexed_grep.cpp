@@ -156,22 +156,41 @@ class TTester {
 public:
   static constexpr std::size_t Chunk = 4;
 
-  // The workers are started by a thread of their own, so that the caller goes on (to
-  // the first events) while they start. No workers: there must be no jobs either.
-  TTester(const TProgramCopy& Program, int Jobs) : FProgram(Program) {
-    if (Jobs <= 0) return;
-    FStarter = std::thread([this, Jobs] {
-      for (int I = 0; I < Jobs; ++I) FThreads.emplace_back([this] { Work(); });
-    });
-  }
+  explicit TTester(const TProgramCopy& Program) : FProgram(Program) {}
   ~TTester() {
     {
       std::lock_guard<std::mutex> L(FLock);
       FStop = true;
     }
     FWake.notify_all();
+    FStart.notify_all();
     if (FStarter.joinable()) FStarter.join();  // FThreads is complete once it has returned
     for (std::thread& T : FThreads) T.join();
+  }
+  // At least Jobs workers, started one after another by a thread of their own, so that
+  // the caller goes on (to its query, to the first events) while they start. Jobs are
+  // added only once some worker has been asked for.
+  void Want(int Jobs) {
+    {
+      std::lock_guard<std::mutex> L(FLock);
+      if (Jobs <= 0 || std::size_t(Jobs) <= FWanted) return;
+      FWanted = std::size_t(Jobs);
+    }
+    if (FStarter.joinable()) {
+      FStart.notify_one();
+      return;
+    }
+    FStarter = std::thread([this] {
+      std::unique_lock<std::mutex> L(FLock);
+      for (;;) {
+        FStart.wait(L, [&] { return FStop || FThreads.size() < FWanted; });
+        if (FStop) return;
+        L.unlock();
+        std::thread Worker([this] { Work(); });
+        L.lock();
+        FThreads.push_back(std::move(Worker));
+      }
+    });
   }
   void Add(TJob&& Job) {
     std::lock_guard<std::mutex> L(FLock);
@@ -237,11 +256,12 @@ private:
   }
   const TProgramCopy& FProgram;
   std::mutex FLock;
-  std::condition_variable FWake, FDone;
+  std::condition_variable FWake, FDone, FStart;
   std::deque<TJob> FJobs;
   std::size_t FNext = 0;  // the first job no worker has taken
   bool FStop = false, FClosed = false, FWaiting = false;
-  std::vector<std::thread> FThreads;  // written by FStarter only
+  std::size_t FWanted = 0;
+  std::vector<std::thread> FThreads;  // written by FStarter only, under FLock
   std::thread FStarter;
 };
 
@@ -348,13 +368,16 @@ void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refre
   // Without the walk: the candidates the index lists under Dirs, in its order, tested
   // by as many workers as they keep busy. A thread costs about as much as testing a
   // few files (its start, its stack, its heap): a handful of candidates do not pay
-  // for all the cores.
+  // for all the cores. A few start while the index answers the query, so that the
+  // first candidates do not wait for them.
+  std::optional<TTester> Tester;
+  Tester.emplace(Program);
+  constexpr int kEarlyWorkers = 4;
+  Tester->Want(std::min(JobsOf(Jobs), kEarlyWorkers));
   const std::vector<TQelIndexEntry> Entries = Index.CandidateEntries(Condition);
   constexpr std::size_t kFilesPerWorker = 24;
-  const std::size_t Workers = std::min<std::size_t>(
-      std::size_t(JobsOf(Jobs)), (Entries.size() + kFilesPerWorker - 1) / kFilesPerWorker);
-  std::optional<TTester> Tester;
-  Tester.emplace(Program, int(Workers));
+  Tester->Want(int(std::min<std::size_t>(std::size_t(JobsOf(Jobs)),
+                                         (Entries.size() + kFilesPerWorker - 1) / kFilesPerWorker)));
   const TQelHxResults Asked = Grep.ResultValues();
   const bool WasCancelled = Grep.Cancelled();
   auto Cancelled = [&] { return (Grep.Cancelled() && !WasCancelled) || Application->Terminated(); };
