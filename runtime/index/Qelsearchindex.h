@@ -176,16 +176,12 @@ public:
   // The other files, those indexed whose text cannot satisfy Condition: each row goes
   // to Row, in no order (Path is valid during the call only). False, and no call,
   // when the index rules nothing out (as Candidates: ikAll, another code page).
-  // WantPaths false: Path may be empty (a file is then known by its inode and
-  // stamps), which an index made or updated by this version answers from its packed
-  // stamps in a fraction of the time its rows take.
   struct TStamp {
     std::string_view Path;
     std::int64_t Size, MTimeNs, CTimeNs, Inode;
     bool Binary;
   };
-  bool RuledOut(const TQelIndexCondition& Condition, const std::function<void(const TStamp&)>& Row,
-                bool WantPaths = true);
+  bool RuledOut(const TQelIndexCondition& Condition, const std::function<void(const TStamp&)>& Row);
   // The same files, read for lookups by inode in about a millisecond for 20,000
   // files, where the index keeps packed stamps of its last build or update (made or
   // updated by this version). False, Out unchanged, where it has none (RuledOut then

@@ -432,23 +432,10 @@ std::vector<TQelIndexEntry> TQelSearchIndex::CandidateEntries(const TQelIndexCon
 }
 
 bool TQelSearchIndex::RuledOut(const TQelIndexCondition& Condition,
-                               const std::function<void(const TStamp&)>& Row, bool WantPaths) {
+                               const std::function<void(const TStamp&)>& Row) {
   std::string Query;
   if (!Narrows(Condition, Query)) return false;
   TReadTransaction Reading(FDb->Db);
-  // The packed stamps, when they are those of the last build or update.
-  TQelRuledOutStamps Packed;
-  if (!WantPaths && ReadPackedStamps(Query, Packed)) {
-    const std::string_view Data = Packed.FPacked;
-    for (std::size_t At = 0; At < Data.size(); At += kStampBytes) {
-      const char* P = Data.data() + At;
-      const std::int64_t IdBinary = GetLittleEndian(P + 32);
-      if (std::binary_search(Packed.FCandidates.begin(), Packed.FCandidates.end(), IdBinary >> 1)) continue;
-      Row(TStamp{std::string_view(), GetLittleEndian(P + 8), GetLittleEndian(P + 16), GetLittleEndian(P + 24),
-                 GetLittleEndian(P), (IdBinary & 1) != 0});
-    }
-    return true;
-  }
   TStatement S(FDb->Db,
                "SELECT path, size, mtime, ctime, inode, binary FROM files"
                " WHERE indexed <> 0 AND id NOT IN (SELECT rowid FROM contents WHERE contents MATCH ?)");

@@ -17,7 +17,7 @@
 #include <memory>
 #include <random>
 #include <set>
-#include <tuple>
+#include <unordered_set>
 #include <sqlite3.h>
 #include "support/code_page_scope.h"
 #include "index/Qelsearchindex.h"
@@ -249,25 +249,35 @@ void Sql(const std::string& Db, const std::string& Statement) {
   sqlite3_close(H);
 }
 
-// The files an index rules out for Expression, as (inode, size, mtime, ctime, binary)
-// sorted, and how many came with their path.
-struct TRuledOut {
-  std::vector<std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t, bool>> Stamps;
-  std::size_t WithPath = 0;
-};
-TRuledOut RuledOut(TQelSearchIndex& Index, const std::string& Expression, bool WantPaths) {
+TQelIndexCondition ConditionOf(const std::string& Expression) {
   TQelRefine Refine(nullptr);
   EXPECT_TRUE(Refine.ParseTemplate(Expression));
-  TRuledOut R;
-  EXPECT_TRUE(Index.RuledOut(
-      QelIndexCondition(*Refine.Program()),
-      [&](const TQelSearchIndex::TStamp& S) {
-        R.Stamps.emplace_back(S.Inode, S.Size, S.MTimeNs, S.CTimeNs, S.Binary);
-        R.WithPath += !S.Path.empty();
-      },
-      WantPaths));
-  std::sort(R.Stamps.begin(), R.Stamps.end());
-  return R;
+  return QelIndexCondition(*Refine.Program());
+}
+
+// Whether the packed stamps answer what the rows answer for Expression: every file
+// the rows rule out is found, with its binary flag, and no candidate is.
+void PackedAnswersAsTheRows(TQelSearchIndex& Index, const std::string& Expression) {
+  const TQelIndexCondition Condition = ConditionOf(Expression);
+  TQelRuledOutStamps Packed;
+  ASSERT_TRUE(Index.RuledOutStamps(Condition, Packed)) << Expression;
+  std::size_t Rows = 0;
+  Index.RuledOut(Condition, [&](const TQelSearchIndex::TStamp& S) {
+    ++Rows;
+    bool Binary = !S.Binary;
+    EXPECT_TRUE(Packed.Find(S.Inode, S.Size, S.MTimeNs, S.CTimeNs, Binary)) << S.Path;
+    EXPECT_EQ(Binary, S.Binary) << S.Path;
+    bool Ignored = false;
+    EXPECT_FALSE(Packed.Find(S.Inode, S.Size + 1, S.MTimeNs, S.CTimeNs, Ignored)) << S.Path;
+    EXPECT_FALSE(Packed.Find(S.Inode, S.Size, S.MTimeNs, S.CTimeNs + 1, Ignored)) << S.Path;
+  });
+  EXPECT_GT(Rows, 0u) << Expression;
+  const std::unordered_set<std::int64_t> Candidates = Index.Candidates(Condition);
+  for (const TQelIndexEntry& E : Index.Entries()) {
+    if (!Candidates.count(E.Id)) continue;
+    bool Binary = false;
+    EXPECT_FALSE(Packed.Find(E.Inode, E.Size, E.MTimeNs, E.CTimeNs, Binary)) << "candidate " << E.Path;
+  }
 }
 
 // The packed stamps of the indexed files are a shortcut: they answer what the rows
@@ -284,11 +294,7 @@ TEST(SearchIndex, PackedStampsMissingOrLeftBehind) {
   TQelSearchIndex::Build(Db, {Root}, TQelIndexBuildOptions{});
   for (const char* Expression : {"fox", "quick AND brown", "hound OR zebra_crossing"}) {
     TQelSearchIndex Index(Db, TQelSearchIndex::iaRead);
-    const TRuledOut Packed = RuledOut(Index, Expression, false), Rows = RuledOut(Index, Expression, true);
-    EXPECT_EQ(Packed.Stamps, Rows.Stamps) << Expression;
-    EXPECT_FALSE(Packed.Stamps.empty()) << Expression;
-    EXPECT_EQ(Packed.WithPath, 0u) << "the rows were read: " << Expression;
-    EXPECT_EQ(Rows.WithPath, Rows.Stamps.size());
+    PackedAnswersAsTheRows(Index, Expression);
   }
   Sql(Db, "CREATE TABLE kept AS SELECT data FROM stamps");  // the build's blob
   std::vector<std::string> Files = TreeFiles(Root);
@@ -310,14 +316,15 @@ TEST(SearchIndex, PackedStampsMissingOrLeftBehind) {
   Sql(Db, "DELETE FROM meta WHERE key = 'stamps'; DROP TABLE stamps");
   {
     TQelSearchIndex Index(Db, TQelSearchIndex::iaRead);
-    EXPECT_EQ(RuledOut(Index, "fox", false).WithPath, RuledOut(Index, "fox", false).Stamps.size());
+    TQelRuledOutStamps Packed;
+    EXPECT_FALSE(Index.RuledOutStamps(ConditionOf("fox"), Packed));
     Compare(Index, Root, Rng, kUtf8Words, 25, false, "no blob");
   }
   // An update gives it one again.
   {
     TQelSearchIndex Index(Db);
     Index.Update(TQelIndexBuildOptions{});
-    EXPECT_EQ(RuledOut(Index, "fox", false).WithPath, 0u);
+    PackedAnswersAsTheRows(Index, "fox");
     Compare(Index, Root, Rng, kUtf8Words, 15, true, "blob again");
   }
 }
