@@ -187,6 +187,9 @@ public:
   // updated by this version). False, Out unchanged, where it has none (RuledOut then
   // reads the rows) or rules nothing out.
   bool RuledOutStamps(const TQelIndexCondition& Condition, TQelRuledOutStamps& Out);
+  // The same files for lookups whatever the index: from its packed stamps where it has
+  // them, else from its rows. False, Out unchanged, when it rules nothing out.
+  bool LookupRuledOut(const TQelIndexCondition& Condition, TQelRuledOutStamps& Out);
   // Whether Condition narrows the candidates here (RuledOut answers a list): it asks
   // something of the text, and the index folds as the current code page does.
   bool Narrows(const TQelIndexCondition& Condition) const {

@@ -178,21 +178,28 @@ std::int64_t GetLittleEndian(const char* In) {
   return std::int64_t(V);
 }
 
+using TStampRecord = std::array<std::int64_t, kStampFields>;
+
+// The blob's form of Records: sorted, each field eight bytes little-endian.
+std::string PackStamps(std::vector<TStampRecord>& Records) {
+  std::sort(Records.begin(), Records.end());
+  std::string Blob(Records.size() * kStampBytes, '\0');
+  for (std::size_t I = 0; I < Records.size(); ++I)
+    for (std::size_t F = 0; F < kStampFields; ++F) PutLittleEndian(Records[I][F], &Blob[I * kStampBytes + F * 8]);
+  return Blob;
+}
+
 // Packs the stamps of the indexed files into the blob, within the caller's
 // transaction and after its last change of the files.
 void WriteStamps(sqlite3* Db) {
   Exec(Db, kStampsTable);
-  std::vector<std::array<std::int64_t, kStampFields>> Rows;
+  std::vector<TStampRecord> Records;
   {
     TStatement S(Db, "SELECT inode, size, mtime, ctime, id * 2 + (binary <> 0) FROM files WHERE indexed <> 0");
-    while (S.Step()) Rows.push_back({S.Int(0), S.Int(1), S.Int(2), S.Int(3), S.Int(4)});
+    while (S.Step()) Records.push_back({S.Int(0), S.Int(1), S.Int(2), S.Int(3), S.Int(4)});
   }
-  std::sort(Rows.begin(), Rows.end());
-  std::string Blob(Rows.size() * kStampBytes, '\0');
-  for (std::size_t I = 0; I < Rows.size(); ++I)
-    for (std::size_t F = 0; F < kStampFields; ++F) PutLittleEndian(Rows[I][F], &Blob[I * kStampBytes + F * 8]);
   TStatement Put(Db, "INSERT OR REPLACE INTO stamps(seq, data) VALUES(0, ?)");
-  Put.BindBlob(1, Blob).Run();
+  Put.BindBlob(1, PackStamps(Records)).Run();
   SetMeta(Db, "stamps", StampsMarker(Db));
 }
 
@@ -449,6 +456,25 @@ bool TQelSearchIndex::RuledOutStamps(const TQelIndexCondition& Condition, TQelRu
   if (!Narrows(Condition, Query)) return false;
   TReadTransaction Reading(FDb->Db);
   return ReadPackedStamps(Query, Out);
+}
+
+bool TQelSearchIndex::LookupRuledOut(const TQelIndexCondition& Condition, TQelRuledOutStamps& Out) {
+  std::string Query;
+  if (!Narrows(Condition, Query)) return false;
+  {
+    TReadTransaction Reading(FDb->Db);
+    if (ReadPackedStamps(Query, Out)) return true;
+  }
+  // An index without packed stamps: its rows, packed here. They hold no candidate, so
+  // the records need no id.
+  std::vector<TStampRecord> Records;
+  RuledOut(Condition, [&](const TStamp& S) {
+    Records.push_back({S.Inode, S.Size, S.MTimeNs, S.CTimeNs, S.Binary ? 1 : 0});
+  });
+  TQelRuledOutStamps Read;
+  Read.FPacked = PackStamps(Records);
+  Out = std::move(Read);
+  return true;
 }
 
 bool TQelSearchIndex::ReadPackedStamps(const std::string& Query, TQelRuledOutStamps& Out) {

@@ -54,17 +54,9 @@ public:
       : FKeepBinary(KeepBinary) {
     FLoader = std::thread([this, &Index, Condition] {
       try {
-        FPacked = Index.RuledOutStamps(Condition, FStamps);
-        if (!FPacked) {
-          // An index without packed stamps: its rows.
-          Index.RuledOut(Condition, [&](const TQelSearchIndex::TStamp& S) {
-            FRows.push_back(TRow{S.Inode, S.Size, S.MTimeNs, S.CTimeNs, S.Binary});
-          });
-          std::sort(FRows.begin(), FRows.end(), ByInode);
-        }
+        FReady = Index.LookupRuledOut(Condition, FStamps);
       } catch (...) {
-        FPacked = false;
-        FRows.clear();
+        FReady = false;
         FFailure = std::current_exception();
       }
       FLoaded.count_down();
@@ -85,40 +77,22 @@ public:
               &Now) != 0)
       return true;
     FLoaded.wait();
-    if (FPacked) {
-      bool Binary = false;
-      if (!FStamps.Find(std::int64_t(Now.stx_ino), std::int64_t(Now.stx_size), Nanoseconds(Now.stx_mtime),
-                        Nanoseconds(Now.stx_ctime), Binary))
-        return true;
-      // Left out as binary, a file is an event of its own: the walk must meet it.
-      return FKeepBinary && Binary;
-    }
-    if (FRows.empty()) return true;
-    const TRow Key{std::int64_t(Now.stx_ino)};
-    // Hard links share an inode: any of its rows may be the one.
-    for (auto It = std::lower_bound(FRows.begin(), FRows.end(), Key, ByInode);
-         It != FRows.end() && It->Inode == Key.Inode; ++It)
-      if (It->Size == std::int64_t(Now.stx_size) && It->MTimeNs == Nanoseconds(Now.stx_mtime) &&
-          It->CTimeNs == Nanoseconds(Now.stx_ctime))
-        return FKeepBinary && It->Binary;
-    return true;
+    bool Binary = false;
+    if (!FReady || !FStamps.Find(std::int64_t(Now.stx_ino), std::int64_t(Now.stx_size),
+                                 Nanoseconds(Now.stx_mtime), Nanoseconds(Now.stx_ctime), Binary))
+      return true;
+    // Left out as binary, a file is an event of its own: the walk must meet it.
+    return FKeepBinary && Binary;
   }
 
 private:
-  struct TRow {
-    std::int64_t Inode = 0;
-    std::int64_t Size = 0, MTimeNs = 0, CTimeNs = 0;
-    bool Binary = false;
-  };
-  static bool ByInode(const TRow& A, const TRow& B) { return A.Inode < B.Inode; }
   static std::int64_t Nanoseconds(const statx_timestamp& T) {
     return std::int64_t(T.tv_sec) * 1000000000 + T.tv_nsec;
   }
   const bool FKeepBinary;
   // Written by the loader before FLoaded, read only after it.
-  bool FPacked = false;
+  bool FReady = false;  // FStamps holds what the index rules out
   TQelRuledOutStamps FStamps;
-  std::vector<TRow> FRows;  // without packed stamps
   std::exception_ptr FFailure;
   mutable std::latch FLoaded{1};
   std::thread FLoader;

@@ -55,8 +55,9 @@ TEST(IndexTranslate, Fts5ConditionOfExpressions) {
   EXPECT_EQ(QelIndexToFts5(Quoted), "\"A\"\"B\"");
 }
 
-// The index's own query: each text an AND of at most three of its rarest trigrams
-// that do not overlap (all of them for a text of up to five bytes).
+// The index's own query: each text an AND of its two rarest trigrams that do not
+// overlap (overlapping ones when it is too short for two apart, all of a text of up
+// to four bytes).
 TEST(IndexTranslate, Fts5CandidatesAskForAFewRareTrigrams) {
   CodePageScope Utf8(cpUtf8);
   const struct {
