@@ -1,6 +1,8 @@
 // qel: the command line tool over the search library (compile, match, find, grep, help).
 // main() parses the arguments into the settings and dispatches on the command.
 // Tested end to end by tests/apps/qel/qel_cli_test.cpp.
+#include <malloc.h>
+
 #include <algorithm>
 #include <iostream>
 #include <CLI/CLI.hpp>
@@ -33,6 +35,12 @@ int Run(TCommandKind Kind, TSettings& S) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A search's threads each grow a heap of their own. Grown a few pages at a time (the
+  // allocator's default), every step changes the process's mappings, which holds up
+  // the page faults of all the other threads meanwhile: a parallel search spent more
+  // of its time waiting on that than on any step of its own. Grown in large steps, of
+  // address space that costs no memory until it is touched, they seldom change.
+  mallopt(M_TOP_PAD, 16 << 20);
   CLI::App App("qel: boolean full-text search over texts and folders.\n\n"
                "Expressions combine words, \"quoted texts\" and the wildcards * and ? with AND (+),\n"
                "OR (|), NOT, A - B (A AND NOT B), NEAR (two words starting less than --near bytes apart)\n"

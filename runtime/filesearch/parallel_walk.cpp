@@ -164,9 +164,15 @@ void TQelParallelWalk::Work(TQelContentSearcher& Searcher) {
     if (FEnding) break;
     --FFree;
     Grow(FFolders.size() + FContents.size());
+    // The entries the owner is through with, when a candidate filter rules most of them
+    // out, go back to the workers, which made them: freed on the owner, whose pace then
+    // sets the walk's, they cost it more than any other step of such a folder.
+    std::vector<std::vector<TEntry>> Trash;
+    Trash.swap(FTrash);
     Guard.unlock();
     Run(*Job, Searcher);
     Job.reset();
+    Trash.clear();
     CloseHandedDescriptors();
     Guard.lock();
     ++FFree;
@@ -310,13 +316,20 @@ void TQelParallelWalk::ScanFolder(TFolderJob& Job, std::vector<std::shared_ptr<T
     Publish(Made);
   }
   // A file the candidate filter rules out is answered here, with the listing: no
-  // content job, and nothing for the owner to wait for.
+  // content job, and nothing for the owner to wait for. Its name and place are reused
+  // from file to file, and the place is in the folder just read, as for its contents:
+  // one name for the system to look up rather than every folder of its path.
+  AnsiString FileName;
+  TPathAt Where;
+  const bool InListing = !NamedFile && Listing.Here().Base;
+  Where.Base = InListing ? Listing.Here().Base : Job.Folder.Where.Base;
   for (const auto& [E, I] : ToAsk) {
     if (FAbort.load(std::memory_order_relaxed)) return;
     TEntry& Entry = Job.Entries[E];
-    const AnsiString FileName = Job.Folder.Path + Entry.Name;
-    const TPathAt Where{Job.Folder.Where.Base,
-                        Job.Folder.Where.Base ? Job.Folder.Where.Rel + Entry.Name : FileName};
+    FileName.assign(Job.Folder.Path).append(Entry.Name);
+    if (InListing) Where.Rel.assign(Entry.Name);
+    else if (Where.Base) Where.Rel.assign(Job.Folder.Where.Rel).append(Entry.Name);
+    else Where.Rel.assign(FileName);
     if (FProgram->Filter->MayMatch(Where, FileName)) ToBatch(Entry, I);
     else Entry.RuledOut = true;
   }
@@ -430,6 +443,7 @@ void TQelParallelWalk::Consumed(TFolderJob& Job) {
     FAhead -= std::min(FAhead, Job.Entries.size());
     Freed = FHeldBack && FAhead < kAheadResume && !FFolders.empty();
     if (Freed) FHeldBack = false;
+    if (!FEnding && FProgram && FProgram->Filter) FTrash.push_back(std::move(Job.Entries));
   }
   Job.Entries.clear();
   Job.Entries.shrink_to_fit();

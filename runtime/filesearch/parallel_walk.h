@@ -155,4 +155,5 @@ private:
   std::size_t FMaxThreads = 1;        // the pool's size; workers start as jobs come
   std::size_t FFree = 0;              // workers started and not running a job
   std::vector<std::thread> FThreads;  // changed under FLock, never once FEnding is set
+  std::vector<std::vector<TEntry>> FTrash;  // consumed entries for a worker to free; under FLock
 };

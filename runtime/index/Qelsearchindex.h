@@ -92,8 +92,15 @@ public:
 
 private:
   friend class TQelSearchIndex;
+  // Builds FSlots once FPacked and FCandidates are read, before any lookup.
+  void Prepare();
   std::string FPacked;                   // 40 bytes a file, sorted by inode
   std::vector<std::int64_t> FCandidates;  // sorted: not ruled out
+  // The first record of each inode, 1 + its index (0: empty), placed by a hash of the
+  // inode: a lookup touches one slot or a few neighbours and one record, where a
+  // bisection of the records missed the cache at nearly every step, thousands of
+  // times a search on threads that had never read them.
+  std::vector<std::uint32_t> FSlots;
 };
 
 struct TQelIndexStatus {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include "index/index_internal.h"
@@ -473,6 +474,7 @@ bool TQelSearchIndex::LookupRuledOut(const TQelIndexCondition& Condition, TQelRu
   });
   TQelRuledOutStamps Read;
   Read.FPacked = PackStamps(Records);
+  Read.Prepare();
   Out = std::move(Read);
   return true;
 }
@@ -497,19 +499,69 @@ bool TQelSearchIndex::ReadPackedStamps(const std::string& Query, TQelRuledOutSta
   Match.Bind(1, Query);
   while (Match.Step()) Read.FCandidates.push_back(Match.Int(0));
   std::sort(Read.FCandidates.begin(), Read.FCandidates.end());
+  Read.Prepare();
   Out = std::move(Read);
   return true;
+}
+
+namespace {
+
+std::size_t InodeSlot(std::int64_t Inode, std::size_t Mask) {
+  return std::size_t((std::uint64_t(Inode) * 0x9E3779B97F4A7C15ull) >> 32) & Mask;
+}
+
+}  // namespace
+
+void TQelRuledOutStamps::Prepare() {
+  const std::size_t Count = FPacked.size() / kStampBytes;
+  FSlots.clear();
+  if (Count == 0 || Count >= std::numeric_limits<std::uint32_t>::max() / 4) return;
+  const char* const Data = FPacked.data();
+  std::size_t Size = 16;
+  while (Size < Count * 2) Size *= 2;
+  FSlots.assign(Size, 0);
+  const std::size_t Mask = Size - 1;
+  std::int64_t Last = 0;
+  for (std::size_t I = 0; I < Count; ++I) {
+    const std::int64_t Inode = GetLittleEndian(Data + I * kStampBytes);
+    if (I > 0 && Inode == Last) continue;  // hard links: the run's first record stands for it
+    Last = Inode;
+    std::size_t Slot = InodeSlot(Inode, Mask);
+    while (FSlots[Slot] != 0) {
+      // Records out of order (a damaged blob): an inode met again is looked up by the
+      // bisection, which finds no less than it would have.
+      if (GetLittleEndian(Data + (FSlots[Slot] - 1) * kStampBytes) == Inode) {
+        FSlots.clear();
+        return;
+      }
+      Slot = (Slot + 1) & Mask;
+    }
+    FSlots[Slot] = std::uint32_t(I + 1);
+  }
 }
 
 bool TQelRuledOutStamps::Find(std::int64_t Inode, std::int64_t Size, std::int64_t MTimeNs,
                               std::int64_t CTimeNs, bool& Binary) const {
   const std::size_t Count = FPacked.size() / kStampBytes;
   const char* const Data = FPacked.data();
-  std::size_t Low = 0, High = Count;  // the first record whose inode is not below Inode
-  while (Low < High) {
-    const std::size_t Mid = Low + (High - Low) / 2;
-    if (GetLittleEndian(Data + Mid * kStampBytes) < Inode) Low = Mid + 1;
-    else High = Mid;
+  std::size_t Low = Count;  // the first record of Inode, or Count
+  if (!FSlots.empty()) {
+    const std::size_t Mask = FSlots.size() - 1;
+    for (std::size_t Slot = InodeSlot(Inode, Mask); FSlots[Slot] != 0; Slot = (Slot + 1) & Mask) {
+      const std::size_t I = FSlots[Slot] - 1;
+      if (GetLittleEndian(Data + I * kStampBytes) == Inode) {
+        Low = I;
+        break;
+      }
+    }
+  } else {
+    std::size_t High = Count;
+    Low = 0;
+    while (Low < High) {
+      const std::size_t Mid = Low + (High - Low) / 2;
+      if (GetLittleEndian(Data + Mid * kStampBytes) < Inode) Low = Mid + 1;
+      else High = Mid;
+    }
   }
   // Hard links share an inode: any of its records may be the file.
   for (std::size_t I = Low; I < Count; ++I) {

@@ -329,6 +329,59 @@ TEST(SearchIndex, PackedStampsMissingOrLeftBehind) {
   }
 }
 
+// The packed stamps' records in the opposite order, as a damaged or foreign blob might
+// hold them.
+void ReverseStampRecords(const std::string& Db) {
+  sqlite3* H = nullptr;
+  ASSERT_EQ(sqlite3_open(Db.c_str(), &H), SQLITE_OK);
+  std::string Data;
+  {
+    sqlite3_stmt* S = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(H, "SELECT data FROM stamps", -1, &S, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(S), SQLITE_ROW);
+    Data.assign(static_cast<const char*>(sqlite3_column_blob(S, 0)), std::size_t(sqlite3_column_bytes(S, 0)));
+    sqlite3_finalize(S);
+  }
+  constexpr std::size_t kRecord = 40;
+  ASSERT_EQ(Data.size() % kRecord, 0u);
+  std::string Reversed;
+  for (std::size_t I = Data.size(); I >= kRecord; I -= kRecord) Reversed += Data.substr(I - kRecord, kRecord);
+  sqlite3_stmt* S = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(H, "UPDATE stamps SET data = ?", -1, &S, nullptr), SQLITE_OK);
+  sqlite3_bind_blob(S, 1, Reversed.data(), int(Reversed.size()), SQLITE_TRANSIENT);
+  EXPECT_EQ(sqlite3_step(S), SQLITE_DONE);
+  sqlite3_finalize(S);
+  sqlite3_close(H);
+}
+
+// Files are looked up in the packed stamps by inode whatever order the records are in
+// (those of a damaged blob may not be sorted), and every name of a file with hard links
+// is found under its one inode.
+TEST(SearchIndex, PackedStampsLookUpHardLinksInAnyOrder) {
+  CodePageScope Scope(cpUtf8);
+  TScratchDir Dir;
+  const std::string Root = Dir.Path() + "/tree", Db = Dir.Path() + "/index.db";
+  std::mt19937 Rng(5);
+  RandomTree(Rng, Root, kUtf8Words, 40);
+  Write(Root + "/plain.txt", "nothing to see");
+  Write(Root + "/foxy.txt", "a fox here");
+  fs::create_directories(Root + "/links");
+  for (const char* Name : {"plain.txt", "foxy.txt"}) {
+    fs::create_hard_link(Root + "/" + Name, Root + "/links/" + Name);
+    fs::create_hard_link(Root + "/" + Name, Root + "/links/again_" + Name);
+  }
+  TQelSearchIndex::Build(Db, {Root}, TQelIndexBuildOptions{});
+  for (bool Reversed : {false, true}) {
+    if (Reversed) ReverseStampRecords(Db);
+    TQelSearchIndex Index(Db, TQelSearchIndex::iaRead);
+    for (const char* Expression : {"fox", "nothing OR zebra_crossing"}) {
+      SCOPED_TRACE(std::string(Expression) + (Reversed ? ", records reversed" : ""));
+      PackedAnswersAsTheRows(Index, Expression);
+    }
+    Compare(Index, Root, Rng, kUtf8Words, 10, false, Reversed ? "records reversed" : "hard links");
+  }
+}
+
 // The component's IndexFile: Execute goes through the index with the same hits, end
 // events, folders entered and found list; it is published (streamed with the rest).
 TEST(SearchIndex, ComponentPropertyIndexFile) {
