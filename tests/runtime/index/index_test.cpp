@@ -17,6 +17,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <sqlite3.h>
 #include "support/code_page_scope.h"
@@ -151,6 +152,16 @@ std::vector<std::string> TreeFiles(const std::string& Root) {
   return Out;
 }
 
+// Paths (as the search names the files under an absolute folder) in the order the
+// index was made in.
+std::vector<std::string> InIndexOrder(TQelSearchIndex& Index, std::vector<std::string> Paths) {
+  std::unordered_map<std::string, std::int64_t> Seq;
+  for (const TQelIndexEntry& E : Index.Entries()) Seq[E.Path] = E.Seq;
+  std::stable_sort(Paths.begin(), Paths.end(),
+                   [&](const std::string& A, const std::string& B) { return Seq[A] < Seq[B]; });
+  return Paths;
+}
+
 void Compare(TQelSearchIndex& Index, const std::string& Root, std::mt19937& Rng,
              const std::vector<std::string>& Words, int Expressions, bool NoRefreshToo,
              const std::string& Stage) {
@@ -173,6 +184,7 @@ void Compare(TQelSearchIndex& Index, const std::string& Root, std::mt19937& Rng,
         ASSERT_EQ(std::set<std::string>(Trusted.Paths.begin(), Trusted.Paths.end()),
                   std::set<std::string>(Want.Paths.begin(), Want.Paths.end()))
             << Stage << " (no refresh): " << Expression;
+        EXPECT_EQ(Trusted.Paths, InIndexOrder(Index, Trusted.Paths)) << Stage << " (no refresh): " << Expression;
       }
     }
   }
