@@ -51,22 +51,33 @@ int main(int argc, char** argv) {
   App.fallthrough(false);
   App.set_version_flag("-V,--version", "qel " QELHX_VERSION, "Print the version and exit");
   TSettings S;
-  std::vector<std::pair<CLI::App*, TCommandKind>> Commands = {
-      {AddCompileCommand(App, S.Compile), TCommandKind::Compile},
-      {AddMatchCommand(App, S.Match), TCommandKind::Match},
-      {AddFindCommand(App, S.Find), TCommandKind::Find},
-      {AddGrepCommand(App, S.Find), TCommandKind::Grep},
-      {AddIndexCommand(App, S.Index), TCommandKind::Index},
-  };
+  // When the first argument names a search command, only that command is set up:
+  // setting up every command's options took half a millisecond of each run's start,
+  // and no other command can be reached from within one (no fall-through). Anything
+  // else (an option first, help, a GUI command, a mistake) sets them all up, for the
+  // help, the list of commands and the messages.
+  const std::string First = argc > 1 ? argv[1] : "";
+  bool One = false;
+  for (const char* Name : {"compile", "match", "find", "grep", "index"}) One = One || First == Name;
+  const auto Wanted = [&](const char* Name) { return !One || First == Name; };
+  std::vector<std::pair<CLI::App*, TCommandKind>> Commands;
+  if (Wanted("compile")) Commands.emplace_back(AddCompileCommand(App, S.Compile), TCommandKind::Compile);
+  if (Wanted("match")) Commands.emplace_back(AddMatchCommand(App, S.Match), TCommandKind::Match);
+  if (Wanted("find")) Commands.emplace_back(AddFindCommand(App, S.Find), TCommandKind::Find);
+  if (Wanted("grep")) Commands.emplace_back(AddGrepCommand(App, S.Find), TCommandKind::Grep);
+  if (Wanted("index")) Commands.emplace_back(AddIndexCommand(App, S.Index), TCommandKind::Index);
   // The GUI commands are placeholders here: qel-gui parses and runs them.
-  const std::vector<CLI::App*> GuiCommands = AddGuiCommands(App);
+  const std::vector<CLI::App*> GuiCommands = One ? std::vector<CLI::App*>() : AddGuiCommands(App);
   std::string HelpTopic;
-  CLI::App* Help = App.add_subcommand("help", "Show the general help, or COMMAND's help");
-  Help->add_option("COMMAND", HelpTopic, "The command whose options and examples to show");
+  CLI::App* Help = nullptr;
+  if (!One) {
+    Help = App.add_subcommand("help", "Show the general help, or COMMAND's help");
+    Help->add_option("COMMAND", HelpTopic, "The command whose options and examples to show");
+  }
   std::vector<CLI::App*> Names;
   for (auto& Entry : Commands) Names.push_back(Entry.first);
   for (CLI::App* Cmd : GuiCommands) Names.push_back(Cmd);
-  Names.push_back(Help);
+  if (Help != nullptr) Names.push_back(Help);
   ApplyOptionRules(App);
   App.footer("Options and arguments may come in any order; -- ends the options. A value\n"
              "follows its option as -m X, -mX or --mask=X, one value per occurrence; an option\n"
@@ -87,7 +98,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& Error) {
       return Fail(ParseErrorMessage(App, Names, Error, Args));
     }
-    if (Help->parsed()) {
+    if (Help != nullptr && Help->parsed()) {
       if (HelpTopic.empty()) {
         // App.help() would show the help of the command parsed, which is help itself.
         std::cout << App.get_formatter()->make_help(&App, App.get_name(), CLI::AppFormatMode::Normal);
