@@ -167,7 +167,7 @@ void TQelParallelWalk::Work(TQelContentSearcher& Searcher) {
     // The entries the owner is through with, when a candidate filter rules most of them
     // out, go back to the workers, which made them: freed on the owner, whose pace then
     // sets the walk's, they cost it more than any other step of such a folder.
-    std::vector<std::vector<TEntry>> Trash;
+    std::vector<TTrash> Trash;
     Trash.swap(FTrash);
     Guard.unlock();
     Run(*Job, Searcher);
@@ -256,6 +256,7 @@ void TQelParallelWalk::ScanFolder(TFolderJob& Job, std::vector<std::shared_ptr<T
   const bool NamedFile = !Job.Folder.File.empty();
   if (NamedFile) Listing.Single(Job.Folder.File);
   else if (!Listing.Read(Job.Folder.Where, Job.ListError)) return;
+  Job.Names = Listing.SharedNames();
   std::shared_ptr<TContentBatch> Batch;
   std::uint32_t Batches = 0;
   const auto Seal = [&] {
@@ -293,9 +294,8 @@ void TQelParallelWalk::ScanFolder(TFolderJob& Job, std::vector<std::shared_ptr<T
   std::vector<std::pair<std::size_t, std::size_t>> ToAsk;
   Job.Entries.reserve(Listing.Names().size());
   const auto Add = [&](std::size_t I) {
-    const AnsiString& Name = Listing.Names()[I].Name;
     TEntry Entry;
-    Entry.Name = Name;
+    Entry.Entry = std::uint32_t(I);
     Entry.Outcome = FRules.Examine(Listing, I, NamedFile ? &Job.Folder.Where : nullptr);
     if (Entry.Outcome.Verdict == evSkip) return;
     if (Entry.Outcome.Verdict == evContent && FProgram) {
@@ -326,9 +326,10 @@ void TQelParallelWalk::ScanFolder(TFolderJob& Job, std::vector<std::shared_ptr<T
   for (const auto& [E, I] : ToAsk) {
     if (FAbort.load(std::memory_order_relaxed)) return;
     TEntry& Entry = Job.Entries[E];
-    FileName.assign(Job.Folder.Path).append(Entry.Name);
-    if (InListing) Where.Rel.assign(Entry.Name);
-    else if (Where.Base) Where.Rel.assign(Job.Folder.Where.Rel).append(Entry.Name);
+    const AnsiString& Name = Job.NameOf(Entry);
+    FileName.assign(Job.Folder.Path).append(Name);
+    if (InListing) Where.Rel.assign(Name);
+    else if (Where.Base) Where.Rel.assign(Job.Folder.Where.Rel).append(Name);
     else Where.Rel.assign(FileName);
     if (FProgram->Filter->MayMatch(Where, FileName)) ToBatch(Entry, I);
     else Entry.RuledOut = true;
@@ -443,7 +444,7 @@ void TQelParallelWalk::Consumed(TFolderJob& Job) {
     FAhead -= std::min(FAhead, Job.Entries.size());
     Freed = FHeldBack && FAhead < kAheadResume && !FFolders.empty();
     if (Freed) FHeldBack = false;
-    if (!FEnding && FProgram && FProgram->Filter) FTrash.push_back(std::move(Job.Entries));
+    if (!FEnding && FProgram && FProgram->Filter) FTrash.push_back({std::move(Job.Entries), std::move(Job.Names)});
   }
   Job.Entries.clear();
   Job.Entries.shrink_to_fit();

@@ -68,7 +68,7 @@ public:
   };
   // One entry of a folder for one mask, as the walk meets it.
   struct TEntry {
-    AnsiString Name;
+    std::uint32_t Entry = 0;  // its name: in the folder job's Names
     TQelEntryOutcome Outcome;
     std::shared_ptr<TContentBatch> Batch;  // evContent: where its answer comes, or null
     std::uint32_t Slot = 0;
@@ -84,8 +84,10 @@ public:
     TQelWalkFolder Folder;
     std::shared_ptr<const TQelAncestry> Ancestry;  // this folder and those above it
     int ListError = 0;                    // the folder could not be read
+    std::shared_ptr<const std::vector<TQelFolderListing::TName>> Names;  // the listing's
     std::vector<TEntry> Entries;          // mask by mask, each in listing order
     std::vector<TSub> Subs;               // the folders below, in listing order
+    const AnsiString& NameOf(const TEntry& E) const { return (*Names)[E.Entry].Name; }
   };
 
   // Program: what candidates are tested with (null: they are left to the owner).
@@ -155,5 +157,10 @@ private:
   std::size_t FMaxThreads = 1;        // the pool's size; workers start as jobs come
   std::size_t FFree = 0;              // workers started and not running a job
   std::vector<std::thread> FThreads;  // changed under FLock, never once FEnding is set
-  std::vector<std::vector<TEntry>> FTrash;  // consumed entries for a worker to free; under FLock
+  // Consumed entries and names for a worker to free; under FLock.
+  struct TTrash {
+    std::vector<TEntry> Entries;
+    std::shared_ptr<const std::vector<TQelFolderListing::TName>> Names;
+  };
+  std::vector<TTrash> FTrash;
 };

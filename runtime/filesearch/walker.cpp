@@ -378,7 +378,7 @@ void TQelSearchFileGrep::TWalker::WalkJob(const std::shared_ptr<TFolderJob>& Job
   for (std::size_t I = 0; Going && I < Job->Entries.size(); ++I) {
     if (G->CancelRequested()) { Going = false; break; }
     const TQelParallelWalk::TEntry& Entry = Job->Entries[I];
-    if (!Meet(Job->Folder, Entry.Name, Entry.Outcome, &Entry, nullptr)) Going = false;
+    if (!Meet(Job->Folder, Job->NameOf(Entry), Entry.Outcome, &Entry, nullptr)) Going = false;
   }
   if (!Alive()) return;
   Pool->Consumed(*Job);
