@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -229,6 +230,50 @@ void EqualityOnRandomTrees(TAnsiCodePage CodePage, const std::vector<std::string
 
 TEST(SearchIndex, EqualsTheScanOnRandomTreesUtf8) { EqualityOnRandomTrees(cpUtf8, kUtf8Words, 1); }
 TEST(SearchIndex, EqualsTheScanOnRandomTrees1252) { EqualityOnRandomTrees(cpWindows1252, kLatinWords, 2); }
+
+// Folders below Root deeper than a path can name (each opened relative to the one
+// above it), with a file Name holding Text at the bottom; its path below Root.
+std::string DeepFile(const std::string& Root, const std::string& Name, const std::string& Text) {
+  const std::string Folder(90, 'd');
+  int Dir = ::open(Root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  EXPECT_GE(Dir, 0);
+  std::string Rel;
+  for (int I = 0; Rel.size() < PATH_MAX + 200; ++I) {
+    const std::string Sub = Folder + std::to_string(I);
+    EXPECT_EQ(::mkdirat(Dir, Sub.c_str(), 0755), 0);
+    const int Next = ::openat(Dir, Sub.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_GE(Next, 0);
+    ::close(Dir);
+    Dir = Next;
+    Rel += Sub + "/";
+  }
+  const int File = ::openat(Dir, Name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  EXPECT_GE(File, 0);
+  EXPECT_EQ(::write(File, Text.data(), Text.size()), ssize_t(Text.size()));
+  ::close(File);
+  ::close(Dir);
+  return Rel + Name;
+}
+
+// A file deeper than a path can name is a hit in either mode, as in the scan: the walk
+// reaches it through its folders, and so does the test of a candidate without refresh.
+TEST(SearchIndex, FilesDeeperThanAPathAreSearchedInEitherMode) {
+  CodePageScope Scope(cpUtf8);
+  TScratchDir Dir;
+  const std::string Root = Dir.Path() + "/t", Db = Dir.Path() + "/i.db";
+  Write(Root + "/top.txt", "a fox on top");
+  const std::string Deep = DeepFile(Root, "deep.txt", "a fox deep down");
+  ASSERT_GT(Deep.size(), std::size_t(PATH_MAX));
+  TQelSearchIndex::Build(Db, {Root}, TQelIndexBuildOptions{});
+  TQelSearchIndex Index(Db, TQelSearchIndex::iaRead);
+  const THits Want = Scan(Root, "fox", {});
+  ASSERT_EQ(Want.Paths.size(), 2u);
+  EXPECT_EQ(Indexed(Index, Root, "fox", {}, true).Paths, Want.Paths);
+  const THits Trusted = Indexed(Index, Root, "fox", {}, false);
+  EXPECT_EQ(std::set<std::string>(Trusted.Paths.begin(), Trusted.Paths.end()),
+            std::set<std::string>(Want.Paths.begin(), Want.Paths.end()));
+  EXPECT_EQ(Trusted.Ends, Want.Ends);
+}
 
 // A file rewritten with the same size and modification time is still seen as changed
 // (its status change time moved), and a binary file is always tested.
