@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -37,7 +38,7 @@ bool LooksBinary(const std::string& Data) { return std::memchr(Data.data(), 0, D
 TReadFile ReadOne(const std::string& Path, bool IndexBinary, bool KeepRaw, TAnsiCodePage CodePage) {
   TReadFile R;
   // Not blocking: a named pipe is listed but has no contents to index.
-  const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int Fd = OpenLong(Path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (Fd < 0) {
     R.Error = std::strerror(errno);
     return R;
@@ -78,10 +79,46 @@ TReadFile ReadOne(const std::string& Path, bool IndexBinary, bool KeepRaw, TAnsi
 
 }  // namespace
 
+int OpenLong(const std::string& Path, int Flags) {
+  const int Fd = ::open(Path.c_str(), Flags);
+  if (Fd >= 0 || errno != ENAMETOOLONG) return Fd;
+  int Dir = AT_FDCWD;
+  std::size_t From = 0;
+  while (Path.size() - From >= PATH_MAX) {
+    // The longest run of whole folders that fits.
+    const std::size_t Cut = Path.rfind('/', From + PATH_MAX - 1);
+    if (Cut == std::string::npos || Cut < From) break;  // one name longer than a path
+    if (Cut == From && Cut != 0) {  // an empty name between two delimiters
+      ++From;
+      continue;
+    }
+    const std::string Part = Cut == 0 ? std::string("/") : Path.substr(From, Cut - From);
+    const int Next = ::openat(Dir, Part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_PATH);
+    const int Failure = errno;
+    if (Dir != AT_FDCWD) ::close(Dir);
+    if (Next < 0) {
+      errno = Failure;
+      return -1;
+    }
+    Dir = Next;
+    From = Cut + 1;
+  }
+  const int File = ::openat(Dir, Path.c_str() + From, Flags);
+  const int Failure = errno;
+  if (Dir != AT_FDCWD) ::close(Dir);
+  errno = Failure;
+  return File;
+}
+
 TFileStamp StampOf(const std::string& Path) {
   struct stat St;
-  if (::stat(Path.c_str(), &St) != 0) return TFileStamp{};
-  return FromStat(St);
+  if (::stat(Path.c_str(), &St) == 0) return FromStat(St);
+  if (errno != ENAMETOOLONG) return TFileStamp{};
+  const int Fd = OpenLong(Path, O_PATH | O_CLOEXEC);
+  if (Fd < 0) return TFileStamp{};
+  const TFileStamp Stamp = StampOf(Fd);
+  ::close(Fd);
+  return Stamp;
 }
 
 TFileStamp StampOf(int Handle) {

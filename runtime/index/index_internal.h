@@ -21,6 +21,10 @@ struct TFileStamp {
            Inode == O.Inode;
   }
 };
+// Opens Path as open does, also where it is longer than the system takes in one call
+// (a folder deeper than that, as the walk reaches it): through its folders, each
+// opened relative to the one above it. -1 with errno set.
+int OpenLong(const std::string& Path, int Flags);
 TFileStamp StampOf(const std::string& Path);   // follows links; Known false when it fails
 TFileStamp StampOf(int Handle);
 

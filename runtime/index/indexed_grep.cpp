@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -99,45 +98,10 @@ private:
   std::thread FLoader;
 };
 
-// Opens Path for reading as open does, also where it is longer than the system takes
-// in one call (a folder deeper than that, as the walk reaches it): through its
-// folders, each opened relative to the one above it. -1 with errno set.
-int OpenForReading(const std::string& Path) {
-  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-  const int Fd = ::open(Path.c_str(), kFlags);
-  if (Fd >= 0 || errno != ENAMETOOLONG) return Fd;
-  int Dir = AT_FDCWD;
-  std::size_t From = 0;
-  while (Path.size() - From >= PATH_MAX) {
-    // The longest run of whole folders that fits.
-    const std::size_t Cut = Path.rfind('/', From + PATH_MAX - 1);
-    if (Cut == std::string::npos || Cut < From) break;  // one name longer than a path
-    if (Cut == From && Cut != 0) {  // an empty name between two delimiters
-      ++From;
-      continue;
-    }
-    const std::string Part = Cut == 0 ? std::string("/") : Path.substr(From, Cut - From);
-    const int Next = ::openat(Dir, Part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_PATH);
-    const int Failure = errno;
-    if (Dir != AT_FDCWD) ::close(Dir);
-    if (Next < 0) {
-      errno = Failure;
-      return -1;
-    }
-    Dir = Next;
-    From = Cut + 1;
-  }
-  const int File = ::openat(Dir, Path.c_str() + From, kFlags);
-  const int Failure = errno;
-  if (Dir != AT_FDCWD) ::close(Dir);
-  errno = Failure;
-  return File;
-}
-
 // One worker's executer run on one file, as the file search opens and reads it; a
 // file that has gone is no hit and no error (it was listed by the index, not found).
 TVerdict Test(TQelRefineExecuter& Executer, const TSegment& Program, TJob& Job) {
-  const int Fd = OpenForReading(Job.Path);
+  const int Fd = OpenLong(Job.Path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (Fd < 0) {
     if (errno == ENOENT) return vdGone;
     Job.Message = "Cannot open file \"" + Job.Path + "\". " + std::strerror(errno);

@@ -255,9 +255,10 @@ std::string DeepFile(const std::string& Root, const std::string& Name, const std
   return Rel + Name;
 }
 
-// A file deeper than a path can name is a hit in either mode, as in the scan: the walk
-// reaches it through its folders, and so does the test of a candidate without refresh.
-TEST(SearchIndex, FilesDeeperThanAPathAreSearchedInEitherMode) {
+// A file deeper than a path can name is indexed, its status is checked, and it is a
+// hit in either mode, as in the scan: the walk reaches it through its folders, and so
+// do the index's reads and the test of a candidate without refresh.
+TEST(SearchIndex, FilesDeeperThanAPathAreIndexedAndSearched) {
   CodePageScope Scope(cpUtf8);
   TScratchDir Dir;
   const std::string Root = Dir.Path() + "/t", Db = Dir.Path() + "/i.db";
@@ -265,7 +266,10 @@ TEST(SearchIndex, FilesDeeperThanAPathAreSearchedInEitherMode) {
   const std::string Deep = DeepFile(Root, "deep.txt", "a fox deep down");
   ASSERT_GT(Deep.size(), std::size_t(PATH_MAX));
   TQelSearchIndex::Build(Db, {Root}, TQelIndexBuildOptions{});
-  TQelSearchIndex Index(Db, TQelSearchIndex::iaRead);
+  TQelSearchIndex Index(Db);
+  for (const TQelIndexEntry& E : Index.Entries()) EXPECT_TRUE(E.Indexed) << E.Path.size();
+  const TQelIndexStatus St = Index.Status(true);
+  EXPECT_EQ(St.Unindexed + St.Changed + St.Added + St.Deleted, 0);
   const THits Want = Scan(Root, "fox", {});
   ASSERT_EQ(Want.Paths.size(), 2u);
   EXPECT_EQ(Indexed(Index, Root, "fox", {}, true).Paths, Want.Paths);
