@@ -446,7 +446,9 @@ void TQelParallelWalk::Consumed(TFolderJob& Job) {
     if (Freed) FHeldBack = false;
     if (!FEnding && FProgram && FProgram->Filter) FTrash.push_back({std::move(Job.Entries), std::move(Job.Names)});
   }
+  // The names go with the entries: a job is kept while its subfolders are walked.
   Job.Entries.clear();
   Job.Entries.shrink_to_fit();
+  Job.Names.reset();
   if (Freed) FWork.notify_all();  // workers held back by the limit may read on
 }
