@@ -123,6 +123,11 @@ public:
   // Opens the entry Name of the folder Folder (as OpenReadOnlyAt); false with Error
   // set, for a caller that names the file only when the open fails.
   bool Open(const TPathAt& Folder, const AnsiString& Name, int& Error);
+  // Takes Handle, open for reading, as its file: closed with the stream.
+  void Adopt(int Handle) {
+    Close();
+    FHandle = Handle;
+  }
   void Close();
   bool IsOpen() const { return FHandle >= 0; }
 

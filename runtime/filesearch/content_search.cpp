@@ -130,10 +130,7 @@ TQelContentResult TQelContentSearcher::Search(
   int Error = 0;
   if (!FFile.Open(TPathAt{Where.Base, AnsiString()}, Where.Rel, Error))
     return OpenFailed(FileName, Error);
-  const std::size_t Slash = FileName.rfind(PathDelim);
-  return SearchOpen(FileName.substr(0, Slash == AnsiString::npos ? 0 : Slash + 1),
-                    Slash == AnsiString::npos ? FileName : FileName.substr(Slash + 1), Program,
-                    SizeHint, WantStatus);
+  return SearchOpen(FileName, Program, SizeHint, WantStatus);
 }
 
 TQelContentResult TQelContentSearcher::Search(
@@ -148,6 +145,27 @@ TQelContentResult TQelContentSearcher::Search(
   int Error = 0;
   if (!FFile.Open(Folder, Name, Error)) return OpenFailed(Dir + Name, Error);
   return SearchOpen(Dir, Name, Program, SizeHint, WantStatus);
+}
+
+TQelContentResult TQelContentSearcher::SearchOpened(
+    int Handle, const AnsiString& FileName,
+    const std::shared_ptr<const TQelContentProgram>& Program, Int64 SizeHint) {
+  FFile.Adopt(Handle);
+  struct TRestore {
+    bool& Flag;
+    ~TRestore() { Flag = false; }
+  } Restore{FReadAsNeeded};
+  FReadAsNeeded = SizeHint >= 0;
+  return SearchOpen(FileName, Program, SizeHint, false);
+}
+
+TQelContentResult TQelContentSearcher::SearchOpen(
+    const AnsiString& FileName, const std::shared_ptr<const TQelContentProgram>& Program,
+    Int64 SizeHint, bool WantStatus) {
+  const std::size_t Slash = FileName.rfind(PathDelim);
+  return SearchOpen(FileName.substr(0, Slash == AnsiString::npos ? 0 : Slash + 1),
+                    Slash == AnsiString::npos ? FileName : FileName.substr(Slash + 1), Program,
+                    SizeHint, WantStatus);
 }
 
 // The search of the file open in FFile, closed when it returns.
@@ -174,6 +192,8 @@ TQelContentResult TQelContentSearcher::SearchOpen(
     }
     if (Size >= 0) {
       // Known to be large already.
+    } else if (FReadAsNeeded) {
+      Size = SizeHint;
     } else if (SizeHint > WholeFileLimit && FFile.Status(Basic, Status)) {
       if (S_ISDIR(Status.stx_mode)) return OpenFailed(Dir + Name, EISDIR);
       Size = Int64(Status.stx_size);
@@ -217,7 +237,9 @@ bool TQelContentSearcher::Scan(Int64 Head, Int64 Size) {
     std::unique_ptr<Byte[]>& Buffer;
     ~TReclaim() { Buffer = TByteWindow::TakeBlock(); }
   } Reclaim{FBuffer};
-  TByteWindow::LendBlock(std::move(FBuffer), &Stream, Head);
+  // Read as needed, the window starts with a page and doubles its reads; after a
+  // head, it goes on in reads as large.
+  TByteWindow::LendBlock(std::move(FBuffer), FReadAsNeeded && Head == 0 ? nullptr : &Stream, Head);
   return Run(&Stream);
 }
 

@@ -1,4 +1,5 @@
-// Internal to the file search; include "filesearch/Qelsearchfilegrep.h".
+// Internal to the file search and the index above it, which tests its candidates
+// with it; others include "filesearch/Qelsearchfilegrep.h".
 // The content test of one candidate file as the file search runs it: the refine
 // component's program, compiled once per template and options, run on the file's bytes.
 #pragma once
@@ -88,6 +89,16 @@ public:
                            const std::shared_ptr<const TQelContentProgram>& Program,
                            Int64 SizeHint = -1, bool WantStatus = false, bool Filtered = false);
 
+  // The same for a file the caller has opened for reading (as OpenReadOnlyAt opens it),
+  // which FileName names in the messages: the searcher closes Handle when it returns.
+  // Given its size (SizeHint, taken from the open file), the file is read as the search
+  // goes, in reads that grow from a page: a candidate that an index has found for its
+  // words is likely to match, often early, and a search that stops at the first
+  // occurrence then reads little of it.
+  TQelContentResult SearchOpened(int Handle, const AnsiString& FileName,
+                                 const std::shared_ptr<const TQelContentProgram>& Program,
+                                 Int64 SizeHint = -1);
+
   // While *Flag is true, a read of a large file raises and the answer is cvNoMatch, so
   // that a cancelled worker lets go of a long file at once. Null: never.
   void SetAbortFlag(const std::atomic<bool>* Flag) { FAbort = Flag; }
@@ -97,6 +108,9 @@ public:
 
 private:
   TQelContentResult SearchOpen(const AnsiString& Dir, const AnsiString& Name,
+                               const std::shared_ptr<const TQelContentProgram>& Program,
+                               Int64 SizeHint, bool WantStatus);
+  TQelContentResult SearchOpen(const AnsiString& FileName,
                                const std::shared_ptr<const TQelContentProgram>& Program,
                                Int64 SizeHint, bool WantStatus);
   bool Scan(Int64 Head, Int64 Size);
@@ -111,4 +125,5 @@ private:
   TReadOnlyFileStream FFile;                          // the file being searched
   const std::atomic<bool>* FAbort = nullptr;
   bool FSkipBinary = false;
+  bool FReadAsNeeded = false;  // SearchOpened with the size: no whole-file read
 };

@@ -1,4 +1,5 @@
-// Internal to the file search; include "filesearch/Qelsearchfilegrep.h".
+// Internal to the file search and the index above it, which selects its files by the
+// walk's rules; others include "filesearch/Qelsearchfilegrep.h".
 // What the walk decides about a folder's entries without raising an event: the
 // folder read once, each entry tested by name, size, attributes and dates, and its
 // status taken only when a test or the record needs it. Free of the component, so

@@ -178,8 +178,9 @@ public:
   // and every file not indexed. All files for ikAll, or when the index was made
   // under another code page than the current one (the folding would differ).
   std::unordered_set<std::int64_t> Candidates(const TQelIndexCondition& Condition);
-  // The files that may satisfy Condition (as Candidates), in walk order.
-  std::vector<TQelIndexEntry> CandidateEntries(const TQelIndexCondition& Condition);
+  // The files that may satisfy Condition (as Candidates), in walk order; with
+  // AndBinary every binary file too (a search that leaves them out tells of each).
+  std::vector<TQelIndexEntry> CandidateEntries(const TQelIndexCondition& Condition, bool AndBinary = false);
   // The other files, those indexed whose text cannot satisfy Condition: each row goes
   // to Row, in no order (Path is valid during the call only). False, and no call,
   // when the index rules nothing out (as Candidates: ikAll, another code page).
@@ -222,6 +223,7 @@ private:
   std::unique_ptr<TDb> FDb;
   std::vector<std::string> FRoots;
   std::string FCodePage;
+  bool FBinaryTextsWhole = true;  // no text of a binary file was cut short at a zero byte
 };
 
 // The same rows in PostgreSQL, for an archive that a team shares: the contents are

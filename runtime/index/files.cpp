@@ -69,6 +69,9 @@ TReadFile ReadOne(const std::string& Path, bool IndexBinary, bool KeepRaw, TAnsi
       if (KeepRaw) R.Raw = Data;
       if (R.Indexed) {
         AnsiUpperCaseBuffer(Data.data(), Data.size(), CodePage);
+        // FTS5 ends a text at its first zero byte: the rest would be lost to the
+        // index. Runs of printable ASCII are all the candidate query asks for.
+        if (R.Binary) std::replace(Data.begin(), Data.end(), '\0', '\x01');
         R.Folded = std::move(Data);
       }
     }
@@ -236,16 +239,34 @@ bool Inside(const std::string& Path, const std::string& Root) {
                           Path[Root.size()] == '/');
 }
 
+TQelScanRules IndexedRules(const TQelSearchFileGrep& Grep) {
+  TQelScanRules Rules;
+  Rules.Masks = SplitList(Grep.FileMasks());
+  if (Grep.FileMasks().empty()) Rules.Masks = {"*"};
+  if (!Grep.ExcludeMasks().empty()) Rules.Excludes = SplitList(Grep.ExcludeMasks());
+  Rules.IgnoreCase = Grep.IgnoreCaseMasks();
+  Rules.SkipHidden = Grep.SkipHidden();
+  Rules.MaxDepth = Grep.MaxDepth();
+  Rules.Prepare();
+  return Rules;
+}
+
 bool SelectIndexed(const std::string& Path, const std::string& Abs, bool Recurse,
-                   const std::vector<std::string>& Masks, TIndexedPlace& Place) {
+                   const TQelScanRules& Rules, TIndexedPlace& Place) {
   if (!Inside(Path, Abs) || Path == Abs) return false;
   Place.Rel = Path.substr(Abs == "/" ? 1 : Abs.size() + 1);
   Place.Slash = Place.Rel.rfind('/');
   if (!Recurse && Place.Slash != std::string::npos) return false;
   Place.Name = Place.Slash == std::string::npos ? Place.Rel : Place.Rel.substr(Place.Slash + 1);
-  for (const std::string& M : Masks)
-    if (MatchesMask(M, Place.Name)) return true;
-  return false;
+  if (!Rules.MatchesAnyMask(Place.Name) || Rules.LeftOut(Place.Name)) return false;
+  // The folders between: the walk enters none that is left out, nor any deeper than
+  // MaxDepth allows (the named folder's entries are level 1).
+  Integer Level = 1;
+  for (std::size_t From = 0, Slash; (Slash = Place.Rel.find('/', From)) != std::string::npos; From = Slash + 1) {
+    if (Rules.LeftOut(Place.Rel.substr(From, Slash - From))) return false;
+    ++Level;
+  }
+  return Rules.MaxDepth <= 0 || Level <= Rules.MaxDepth;
 }
 
 }  // namespace QelIndexDetail

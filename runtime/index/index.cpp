@@ -168,6 +168,21 @@ std::string StampsMarker(sqlite3* Db) {
   const std::string Updated = Meta(Db, "updated");
   return Updated.empty() ? "built " + Meta(Db, "built") : "updated " + Updated;
 }
+std::string StampsMarker(std::unordered_map<std::string, std::string>& Values) {
+  const std::string& Updated = Values["updated"];
+  return Updated.empty() ? "built " + Values["built"] : "updated " + Updated;
+}
+
+// The text of a binary file (--binary) is indexed whole: its zero bytes, at which the
+// text of an earlier qel's index ended, are another byte that no run holds. Meta
+// "binary_texts" names the build or update after which every such text was whole, as
+// "stamps" does for the blob; an index where it does not (built by that earlier qel,
+// or updated by it since) rules nothing out until an update reads its binary files
+// again, so that a word after a zero byte is never a lost hit.
+bool BinaryTextsWhole(sqlite3* Db) {
+  return Meta(Db, "binary") != "1" || Meta(Db, "binary_texts") == StampsMarker(Db);
+}
+void SetBinaryTextsWhole(sqlite3* Db) { SetMeta(Db, "binary_texts", StampsMarker(Db)); }
 
 void PutLittleEndian(std::int64_t V, char* Out) {
   for (int I = 0; I < 8; ++I) Out[I] = char(std::uint64_t(V) >> (8 * I));
@@ -302,6 +317,7 @@ void TQelSearchIndex::Load() {
                          "; this qel reads format " + std::to_string(FormatVersion) +
                          ": build it again");
   FCodePage = Values["codepage"];
+  FBinaryTextsWhole = Values["binary"] != "1" || Values["binary_texts"] == StampsMarker(Values);
   if (FRoots.empty()) throw EQelIndexError(FFile + " is not a qel index (or is damaged): it has no folders");
 }
 
@@ -387,6 +403,7 @@ void TQelSearchIndex::Build(const std::string& File, const std::vector<std::stri
         Interrupted);
     if (!Complete) throw EQelIndexError("interrupted: the index was not changed");
     WriteStamps(Db);
+    SetBinaryTextsWhole(Db);
     Exec(Db, "COMMIT");
     Exec(Db, "INSERT INTO contents(contents) VALUES('optimize')");
   }
@@ -410,10 +427,11 @@ std::vector<TQelIndexEntry> TQelSearchIndex::Entries() {
 
 bool TQelSearchIndex::Narrows(const TQelIndexCondition& Condition, std::string& Query) const {
   Query = QelIndexToFts5Candidates(Condition);
-  return !Query.empty() && FCodePage == CodePageName(GetAnsiCodePage());
+  return !Query.empty() && FCodePage == CodePageName(GetAnsiCodePage()) && FBinaryTextsWhole;
 }
 
-std::vector<TQelIndexEntry> TQelSearchIndex::CandidateEntries(const TQelIndexCondition& Condition) {
+std::vector<TQelIndexEntry> TQelSearchIndex::CandidateEntries(const TQelIndexCondition& Condition,
+                                                              bool AndBinary) {
   std::string Query;
   if (!Narrows(Condition, Query)) return Entries();
   std::vector<TQelIndexEntry> Out;
@@ -429,10 +447,16 @@ std::vector<TQelIndexEntry> TQelSearchIndex::CandidateEntries(const TQelIndexCon
                      " WHERE indexed = 0",
                      std::string());
     for (TQelIndexEntry& E : Unindexed) Out.push_back(std::move(E));
+    // Only an index of binary texts (--binary) has binary files that are indexed.
+    if (AndBinary && Meta(FDb->Db, "binary") == "1")
+      for (TQelIndexEntry& E : EntriesWhere("SELECT id, path, size, mtime, ctime, inode, attr, indexed, seq, binary"
+                                            " FROM files WHERE binary <> 0 AND indexed <> 0",
+                                            std::string()))
+        Out.push_back(std::move(E));
   }
   std::sort(Out.begin(), Out.end(), [](const TQelIndexEntry& A, const TQelIndexEntry& B) { return A.Seq < B.Seq; });
   // A file not indexed has no text, so none is in both lists; a text left behind by a
-  // damaged update must not make it two hits.
+  // damaged update must not make it two hits, nor a binary file that is a candidate.
   Out.erase(std::unique(Out.begin(), Out.end(),
                         [](const TQelIndexEntry& A, const TQelIndexEntry& B) { return A.Id == B.Id; }),
             Out.end());
@@ -631,6 +655,8 @@ TQelIndexUpdateResult TQelSearchIndex::Update(const TQelIndexBuildOptions& Optio
   const std::vector<TListedFile> Listed = ListFiles(FRoots, Options.OnWarning, Interrupted);
   if (Interrupted && Interrupted()) throw EQelIndexError("interrupted: the index was not changed");
   const bool IndexBinary = Meta(FDb->Db, "binary") == "1";
+  // Binary files whose text may have been cut short are read again.
+  const bool RereadBinary = !BinaryTextsWhole(FDb->Db);
   TQelIndexUpdateResult Result;
   sqlite3* Db = FDb->Db;
   Exec(Db, "BEGIN IMMEDIATE");
@@ -645,7 +671,7 @@ TQelIndexUpdateResult TQelSearchIndex::Update(const TQelIndexBuildOptions& Optio
       if (It != Known.end()) {
         const TQelIndexEntry& E = It->second;
         const TFileStamp Was{true, Now.Regular, E.Size, E.MTimeNs, E.CTimeNs, E.Inode};
-        if (Now.Known && Now == Was && E.Attr == Listed[I].Attr) {
+        if (Now.Known && Now == Was && E.Attr == Listed[I].Attr && !(RereadBinary && E.Binary && E.Indexed)) {
           ++Result.Unchanged;
           Seq.Bind(1, std::int64_t(I)).Bind(2, E.Id).Bind(3, std::int64_t(I)).Run();
           Known.erase(It);
@@ -682,6 +708,7 @@ TQelIndexUpdateResult TQelSearchIndex::Update(const TQelIndexBuildOptions& Optio
     }
     SetMeta(Db, "updated", std::to_string(NowSeconds()));
     WriteStamps(Db);
+    SetBinaryTextsWhole(Db);
     Exec(Db, "COMMIT");
   } catch (...) {
     sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);

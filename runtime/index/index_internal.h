@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "filesearch/folder_scan.h"
 #include "index/Qelsearchindex.h"
 
 namespace QelIndexDetail {
@@ -69,10 +70,14 @@ struct TIndexedPlace {
   std::string Name;  // the last part of Rel
   std::string::size_type Slash = std::string::npos;  // the last '/' of Rel, if any
 };
+// The walk's rules for names that a search of Grep applies: its masks, excludes,
+// hidden names and depth.
+TQelScanRules IndexedRules(const TQelSearchFileGrep& Grep);
 // True when the indexed file Path lies below the searched folder Abs (absolute, no
-// trailing '/') where the walk would reach it (only directly in it unless Recurse) and
-// one of Masks selects its name; Place tells where.
+// trailing '/') where the walk would reach it (only directly in it unless Recurse,
+// through no folder that Rules leave out, no deeper than their MaxDepth) and Rules
+// select its name; Place tells where.
 bool SelectIndexed(const std::string& Path, const std::string& Abs, bool Recurse,
-                   const std::vector<std::string>& Masks, TIndexedPlace& Place);
+                   const TQelScanRules& Rules, TIndexedPlace& Place);
 
 }  // namespace QelIndexDetail

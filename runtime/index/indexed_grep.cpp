@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include "filesearch/content_search.h"
 #include "index/index_internal.h"
 #include "language/Qelbaserefine.h"
 #include "matching/Qelstrsupp.h"
@@ -25,13 +26,7 @@ using namespace QelIndexDetail;
 
 namespace {
 
-struct TProgramCopy {
-  TSegment Program;
-  Integer Near = 50;
-  bool MatchCase = false, WholeWords = false;
-};
-
-enum TVerdict { vdNoMatch, vdMatch, vdOpenFailed, vdGone };
+enum TVerdict { vdNoMatch, vdMatch, vdOpenFailed, vdGone, vdBinary };
 
 // A candidate of the index's list, tested on disk.
 struct TJob {
@@ -98,9 +93,11 @@ private:
   std::thread FLoader;
 };
 
-// One worker's executer run on one file, as the file search opens and reads it; a
-// file that has gone is no hit and no error (it was listed by the index, not found).
-TVerdict Test(TQelRefineExecuter& Executer, const TSegment& Program, TJob& Job) {
+// One file tested on a worker by the file search's own content test (its reads, its
+// binary test, its hit detail); a file that has gone is no hit and no error (it was
+// listed by the index, not found).
+TVerdict Test(TQelContentSearcher& Searcher, const std::shared_ptr<const TQelContentProgram>& Program,
+              TJob& Job) {
   const int Fd = OpenLong(Job.Path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (Fd < 0) {
     if (errno == ENOENT) return vdGone;
@@ -113,15 +110,14 @@ TVerdict Test(TQelRefineExecuter& Executer, const TSegment& Program, TJob& Job) 
     ::close(Fd);
     return vdNoMatch;
   }
-  THandleStream Stream(Fd);
-  bool Matched = false;
-  try {
-    Matched = Executer.ExecuteCodeByStream(&Program, &Stream);
-  } catch (const std::exception&) {
-    Matched = false;  // a read error is no match, as the file search answers it
+  TQelContentResult Answer = Searcher.SearchOpened(Fd, Job.Path, Program, Now.Known ? Now.Size : -1);
+  switch (Answer.Verdict) {
+    case cvMatch: Job.Record.Detail = std::move(Answer.Detail); return vdMatch;
+    case cvBinary: return vdBinary;
+    case cvOpenFailed: Job.Message = Answer.Message; return vdOpenFailed;
+    case cvNoMatch: break;
   }
-  ::close(Fd);
-  return Matched ? vdMatch : vdNoMatch;
+  return vdNoMatch;
 }
 
 // Tests jobs on worker threads; the caller takes the finished ones in order. A worker
@@ -130,7 +126,8 @@ class TTester {
 public:
   static constexpr std::size_t Chunk = 4;
 
-  explicit TTester(const TProgramCopy& Program) : FProgram(Program) {}
+  TTester(std::shared_ptr<const TQelContentProgram> Program, bool SkipBinary)
+      : FProgram(std::move(Program)), FSkipBinary(SkipBinary) {}
   ~TTester() {
     {
       std::lock_guard<std::mutex> L(FLock);
@@ -201,13 +198,8 @@ public:
 
 private:
   void Work() {
-    TQelRefineExecuter Executer;
-    Executer.SetNearestLength(FProgram.Near);
-    Executer.SetWholeWordsOnly(FProgram.WholeWords);
-    Executer.SetMatchCase(FProgram.MatchCase);
-    Executer.SetDetailsNeeded(false);
-    TSegment Program;
-    Program.AddSegment(&FProgram.Program);
+    TQelContentSearcher Searcher;
+    Searcher.SetSkipBinary(FSkipBinary);
     std::vector<TJob*> Mine;
     std::vector<TVerdict> Verdicts;
     std::unique_lock<std::mutex> L(FLock);
@@ -222,13 +214,14 @@ private:
       while (FNext < FJobs.size() && Mine.size() < Chunk) Mine.push_back(&FJobs[FNext++]);
       L.unlock();
       Verdicts.clear();
-      for (TJob* Job : Mine) Verdicts.push_back(Test(Executer, Program, *Job));
+      for (TJob* Job : Mine) Verdicts.push_back(Test(Searcher, FProgram, *Job));
       L.lock();
       for (std::size_t I = 0; I < Mine.size(); ++I) Mine[I]->Verdict = Verdicts[I];
       FDone.notify_all();
     }
   }
-  const TProgramCopy& FProgram;
+  const std::shared_ptr<const TQelContentProgram> FProgram;
+  const bool FSkipBinary;
   std::mutex FLock;
   std::condition_variable FWake, FDone, FStart;
   std::deque<TJob> FJobs;
@@ -312,19 +305,20 @@ void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refre
   }
 
   // The program the search runs, compiled with its options as the component compiles it.
-  TProgramCopy Program;
+  auto Program = std::make_shared<TQelContentProgram>();
   TQelSearchOptions* Options = Grep.SearchOptions();
-  Program.MatchCase = Options->MatchCase();
-  Program.WholeWords = Options->WholeWordsOnly();
-  Program.Near = Options->NearestLength();
+  Program->MatchCase = Options->MatchCase();
+  Program->WholeWordsOnly = Options->WholeWordsOnly();
+  Program->NearestLength = Options->NearestLength();
+  Program->HitDetail = Grep.HitDetail();
   {
     TQelRefine Refine(nullptr);
-    Refine.SetMatchCase(Program.MatchCase);
+    Refine.SetMatchCase(Program->MatchCase);
     if (!Template.empty() && !Refine.ParseTemplate(Template))
       throw EQelIndexError("the search expression does not compile");
-    Program.Program.AddSegment(Refine.Program());
+    Program->Program.AddSegment(Refine.Program());
   }
-  const TQelIndexCondition Condition = QelIndexCondition(Program.Program);
+  const TQelIndexCondition Condition = QelIndexCondition(Program->Program);
 
   if (Refresh) {
     // The walk takes every file's status on its workers and reads only the files the
@@ -341,15 +335,16 @@ void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refre
 
   // Without the walk: the candidates the index lists under Dirs, in its order, tested
   // by as many workers as they keep busy. A thread costs about as much as testing a
-  // few files (its start, its stack, its heap): a handful of candidates do not pay
-  // for all the cores. A few start while the index answers the query, so that the
-  // first candidates do not wait for them.
+  // few dozen candidates (its start, its stack, its heap, and the other threads held
+  // up while the process's mappings change for them): a few hundred candidates do
+  // not pay for all the cores. A few start while the index answers the query, so
+  // that the first candidates do not wait for them.
   std::optional<TTester> Tester;
-  Tester.emplace(Program);
+  Tester.emplace(Program, Grep.SkipBinary());
   constexpr int kEarlyWorkers = 4;
   Tester->Want(std::min(JobsOf(Jobs), kEarlyWorkers));
-  const std::vector<TQelIndexEntry> Entries = Index.CandidateEntries(Condition);
-  constexpr std::size_t kFilesPerWorker = 24;
+  const std::vector<TQelIndexEntry> Entries = Index.CandidateEntries(Condition, Grep.SkipBinary());
+  constexpr std::size_t kFilesPerWorker = 64;
   Tester->Want(int(std::min<std::size_t>(std::size_t(JobsOf(Jobs)),
                                          (Entries.size() + kFilesPerWorker - 1) / kFilesPerWorker)));
   const TQelHxResults Asked = Grep.ResultValues();
@@ -368,18 +363,20 @@ void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refre
       } else if (*Job->Verdict == vdMatch) {
         if (Grep.InternalFoundList()) Grep.FoundList()->Add(Job->Path);
         Grep.OnFound(Sender, &Job->Record);
+        Job->Record.Detail.reset();  // the host's detail is not kept beyond its event
+      } else if (*Job->Verdict == vdBinary) {
+        Grep.OnBinaryFile(Sender, Job->Path);
       }
     }
   };
-  std::vector<std::string> Masks = SplitList(Grep.FileMasks());
-  if (Grep.FileMasks().empty()) Masks = {"*"};
+  const TQelScanRules Rules = IndexedRules(Grep);
   for (std::size_t D = 0; D < Dirs.size() && !Cancelled(); ++D) {
     const std::string Shown = QelHxSlashAdd(Dirs[D]);
     const std::string& Abs = AbsDirs[D];
     TIndexedPlace Place;
     for (const TQelIndexEntry& E : Entries) {
       if (Cancelled()) break;
-      if (!SelectIndexed(E.Path, Abs, Grep.RecurseSubDirs(), Masks, Place)) continue;
+      if (!SelectIndexed(E.Path, Abs, Grep.RecurseSubDirs(), Rules, Place)) continue;
       const std::string& Rel = Place.Rel;
       const std::size_t Slash = Place.Slash;
       const std::string& Name = Place.Name;

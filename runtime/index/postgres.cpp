@@ -389,8 +389,7 @@ void QelPgGrep(TQelSearchFileGrep& Grep, TQelPgIndex& Index) {
                 " UNION ALL SELECT path, size, attr, contents, seq FROM qel_files WHERE search IS NULL"
                 " ORDER BY seq";
   TResultSet Rows = Index.FDb->Run(Sql, Bound, true);
-  std::vector<std::string> Masks = SplitList(Grep.FileMasks());
-  if (Grep.FileMasks().empty()) Masks = {"*"};
+  const TQelScanRules Rules = IndexedRules(Grep);
   // The rows under Dirs that pass the masks and sizes, in the order their events come.
   struct TCandidate {
     int Row;
@@ -405,7 +404,7 @@ void QelPgGrep(TQelSearchFileGrep& Grep, TQelPgIndex& Index) {
     TIndexedPlace Place;
     for (int I = 0; I < Rows.Rows(); ++I) {
       const std::string Path = Rows.Text(I, 0);
-      if (!SelectIndexed(Path, Abs, Grep.RecurseSubDirs(), Masks, Place)) continue;
+      if (!SelectIndexed(Path, Abs, Grep.RecurseSubDirs(), Rules, Place)) continue;
       // Binary results: bigint as 8 bytes in network order.
       std::int64_t Size = 0;
       for (int B = 0; B < 8; ++B) Size = (Size << 8) | static_cast<unsigned char>(Pq().PQgetvalue(Rows.Get(), I, 1)[B]);
@@ -416,7 +415,9 @@ void QelPgGrep(TQelSearchFileGrep& Grep, TQelPgIndex& Index) {
   }
   // Each candidate tested on the contents the database sent, on the component's
   // workers; a result set is only read, so they share it.
+  // 1: a hit; 2: a binary file left out by SkipBinary, as the walk leaves it out.
   std::vector<char> Matched(Tested.size(), 0);
+  const bool SkipBinary = Grep.SkipBinary();
   {
     std::atomic<std::size_t> Next{0};
     auto Work = [&] {
@@ -429,7 +430,13 @@ void QelPgGrep(TQelSearchFileGrep& Grep, TQelPgIndex& Index) {
       Mine.AddSegment(&Program);
       for (std::size_t K; (K = Next.fetch_add(1)) < Tested.size();) {
         const int I = Tested[K].Row;
-        TStringStream Stream(std::string(Pq().PQgetvalue(Rows.Get(), I, 3), std::size_t(Pq().PQgetlength(Rows.Get(), I, 3))));
+        const char* Bytes = Pq().PQgetvalue(Rows.Get(), I, 3);
+        const std::size_t Length = std::size_t(Pq().PQgetlength(Rows.Get(), I, 3));
+        if (SkipBinary && QelHxLooksBinary(Bytes, Length)) {
+          Matched[K] = 2;
+          continue;
+        }
+        TStringStream Stream(std::string(Bytes, Length));
         try {
           Matched[K] = Executer.ExecuteCodeByStream(&Mine, &Stream) ? 1 : 0;
         } catch (const std::exception&) {
@@ -449,6 +456,11 @@ void QelPgGrep(TQelSearchFileGrep& Grep, TQelPgIndex& Index) {
   for (std::size_t K = 0; K < Tested.size() && !Stopped; ++K) {
     if (!Matched[K]) continue;
     const TCandidate& C = Tested[K];
+    if (Matched[K] == 2) {
+      Grep.OnBinaryFile(&Grep, C.Shown + C.Rel);
+      Stopped = Grep.Cancelled();
+      continue;
+    }
     TQelHxFileRecord Record;
     const std::string Name = C.Slash == std::string::npos ? C.Rel : C.Rel.substr(C.Slash + 1);
     if (QelHxInSet(Asked, srsDir)) Record.Dir = C.Shown + (C.Slash == std::string::npos ? "" : C.Rel.substr(0, C.Slash + 1));

@@ -114,28 +114,43 @@ TEST_F(QelIndexTest, IndexedGrepPrintsWhatTheScanPrints) {
   EXPECT_EQ(A, B);
 }
 
-// The walk's own controls (depth, excludes, hidden entries, binary files) hold for the
-// indexed search as for the scan, binary files indexed too so that the index could
-// rule them out.
+// The walk's own controls (depth, excludes, hidden entries, masks, binary files) hold
+// for the indexed search as for the scan, with the walk and without it, binary files
+// indexed too so that the index could rule them out (one with its word after a zero
+// byte). The index is current, so even the order is the scan's.
 TEST_F(QelIndexTest, WalkControlsApplyAsInTheScan) {
   Tree();
   Write("tree/.hidden/fox.txt", "a hidden fox");
   Write("tree/a/b/c/d/fox.txt", "a deep fox");
+  Write("tree/b/late.bin", std::string("\0a cat after a zero", 20));
   ASSERT_EQ(Qel({"index", "build", "tree", "--db", Db, "--binary"}).Code, 0);
   const std::vector<std::vector<std::string>> Controls = {
-      {"--max-depth", "2"}, {"--exclude", "cat.txt"}, {"--exclude", "b"},
-      {"--no-hidden"},      {"--skip-binary"},        {"--max-depth", "3", "--no-hidden", "--skip-binary"}};
+      {},
+      {"--max-depth", "2"},
+      {"--exclude", "cat.txt"},
+      {"--exclude", "b"},
+      {"--exclude", "B", "--ignore-case-masks"},
+      {"-m", "*.TXT", "--ignore-case-masks"},
+      {"--no-hidden"},
+      {"--skip-binary"},
+      {"--skip-binary", "--json"},
+      {"--max-depth", "3", "--no-hidden", "--skip-binary"}};
   for (const std::vector<std::string>& Control : Controls) {
     std::vector<std::string> Scan = {"grep"};
     Scan.insert(Scan.end(), Control.begin(), Control.end());
     Scan.insert(Scan.end(), {"fox OR cat", "tree"});
-    std::vector<std::string> Indexed = Scan;
-    Indexed.insert(Indexed.begin() + 1, {"--index", Db});
-    const TResult Want = Qel(Scan), Got = Qel(Indexed);
-    EXPECT_FALSE(Want.Out.empty()) << Control[0];
-    EXPECT_EQ(Got.Out, Want.Out) << Control[0];
-    EXPECT_EQ(Got.Err, Want.Err) << Control[0];
-    EXPECT_EQ(Got.Code, Want.Code) << Control[0];
+    const TResult Want = Qel(Scan);
+    EXPECT_FALSE(Want.Out.empty());
+    for (const bool Refresh : {true, false}) {
+      std::vector<std::string> Indexed = Scan;
+      Indexed.insert(Indexed.begin() + 1, {"--index", Db});
+      if (!Refresh) Indexed.insert(Indexed.begin() + 1, "--no-refresh");
+      const TResult Got = Qel(Indexed);
+      const std::string Case = (Control.empty() ? std::string("none") : Control[0]) + (Refresh ? "" : " --no-refresh");
+      EXPECT_EQ(Got.Out, Want.Out) << Case;
+      EXPECT_EQ(Got.Err, Want.Err) << Case;
+      EXPECT_EQ(Got.Code, Want.Code) << Case;
+    }
   }
 }
 

@@ -54,7 +54,8 @@ std::string RandomText(std::mt19937& Rng, const std::vector<std::string>& Words)
     T += Words[Rng() % Words.size()];
     T += kSeparators[Rng() % (sizeof kSeparators / sizeof *kSeparators)];
   }
-  if (Rng() % 12 == 0) T += std::string("\0bin", 4);  // a binary file
+  // A binary file, its zero byte anywhere: words may follow it.
+  if (Rng() % 12 == 0) T.insert(Rng() % (T.size() + 1), std::string("\0bin", 4));
   return T;
 }
 
@@ -89,6 +90,7 @@ std::string RandomExpression(std::mt19937& Rng, const std::vector<std::string>& 
 struct TOptions {
   bool MatchCase = false, WholeWords = false;
   Integer Near = 50;
+  bool SkipBinary = false;
 };
 
 void Configure(TQelSearchFileGrep& Grep, const std::string& Dirs, const std::string& Expression,
@@ -101,24 +103,32 @@ void Configure(TQelSearchFileGrep& Grep, const std::string& Dirs, const std::str
   Grep.SearchOptions()->SetMatchCase(O.MatchCase);
   Grep.SearchOptions()->SetWholeWordsOnly(O.WholeWords);
   Grep.SearchOptions()->SetNearestLength(O.Near);
+  Grep.SetSkipBinary(O.SkipBinary);
   Grep.SetSearchString(Expression);
 }
 
-// The hits in the order raised, and the end events.
+// The hits (and binary files left out) in the order raised, and the end events.
 struct THits {
   std::vector<std::string> Paths;
   std::vector<std::string> Ends;
 };
 
+void Record(TQelSearchFileGrep& Grep, THits& H) {
+  Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord R) {
+    H.Paths.push_back(R->Dir + R->FileName);
+  });
+  Grep.OnBinaryFile = TQelHxOnBinaryFileEvent(nullptr, [&](TObject*, const AnsiString& File) {
+    H.Paths.push_back("binary, left out: " + File);
+  });
+  Grep.OnFinished = TNotifyEvent(nullptr, [&](TObject*) { H.Ends.push_back("finished"); });
+  Grep.OnEnd = TNotifyEvent(nullptr, [&](TObject*) { H.Ends.push_back("end"); });
+}
+
 THits Scan(const std::string& Dirs, const std::string& Expression, const TOptions& O) {
   TQelSearchFileGrep Grep(nullptr);
   Configure(Grep, Dirs, Expression, O);
   THits H;
-  Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord R) {
-    H.Paths.push_back(R->Dir + R->FileName);
-  });
-  Grep.OnFinished = TNotifyEvent(nullptr, [&](TObject*) { H.Ends.push_back("finished"); });
-  Grep.OnEnd = TNotifyEvent(nullptr, [&](TObject*) { H.Ends.push_back("end"); });
+  Record(Grep, H);
   Grep.Execute();
   return H;
 }
@@ -128,11 +138,7 @@ THits Indexed(TQelSearchIndex& Index, const std::string& Dirs, const std::string
   TQelSearchFileGrep Grep(nullptr);
   Configure(Grep, Dirs, Expression, O);
   THits H;
-  Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord R) {
-    H.Paths.push_back(R->Dir + R->FileName);
-  });
-  Grep.OnFinished = TNotifyEvent(nullptr, [&](TObject*) { H.Ends.push_back("finished"); });
-  Grep.OnEnd = TNotifyEvent(nullptr, [&](TObject*) { H.Ends.push_back("end"); });
+  Record(Grep, H);
   QelIndexedGrep(Grep, Index, Refresh, 3);
   return H;
 }
@@ -157,16 +163,20 @@ std::vector<std::string> TreeFiles(const std::string& Root) {
 // index was made in.
 std::vector<std::string> InIndexOrder(TQelSearchIndex& Index, std::vector<std::string> Paths) {
   std::unordered_map<std::string, std::int64_t> Seq;
-  for (const TQelIndexEntry& E : Index.Entries()) Seq[E.Path] = E.Seq;
+  for (const TQelIndexEntry& E : Index.Entries()) {
+    Seq[E.Path] = E.Seq;
+    Seq["binary, left out: " + E.Path] = E.Seq;
+  }
   std::stable_sort(Paths.begin(), Paths.end(),
-                   [&](const std::string& A, const std::string& B) { return Seq[A] < Seq[B]; });
+                   [&](const std::string& A, const std::string& B) { return Seq.at(A) < Seq.at(B); });
   return Paths;
 }
 
 void Compare(TQelSearchIndex& Index, const std::string& Root, std::mt19937& Rng,
              const std::vector<std::string>& Words, int Expressions, bool NoRefreshToo,
              const std::string& Stage) {
-  const TOptions Variants[] = {{false, false, 50}, {true, false, 50}, {false, true, 50}, {true, true, 8}};
+  const TOptions Variants[] = {
+      {false, false, 50}, {true, false, 50}, {false, true, 50}, {true, true, 8}, {false, false, 50, true}};
   for (int E = 0; E < Expressions; ++E) {
     const std::string Expression = RandomExpression(Rng, Words);
     {
@@ -191,13 +201,16 @@ void Compare(TQelSearchIndex& Index, const std::string& Root, std::mt19937& Rng,
   }
 }
 
-void EqualityOnRandomTrees(TAnsiCodePage CodePage, const std::vector<std::string>& Words, unsigned Seed) {
+void EqualityOnRandomTrees(TAnsiCodePage CodePage, const std::vector<std::string>& Words, unsigned Seed,
+                           bool IndexBinary) {
   CodePageScope Scope(CodePage);
   TScratchDir Dir;
   const std::string Root = Dir.Path() + "/tree", Db = Dir.Path() + "/index.db";
   std::mt19937 Rng(Seed);
   RandomTree(Rng, Root, Words, 70);
-  TQelSearchIndex::Build(Db, {Root}, TQelIndexBuildOptions{});
+  TQelIndexBuildOptions Options;
+  Options.IndexBinary = IndexBinary;
+  TQelSearchIndex::Build(Db, {Root}, Options);
   {
     TQelSearchIndex Index(Db);
     Compare(Index, Root, Rng, Words, 40, true, "fresh");
@@ -228,8 +241,9 @@ void EqualityOnRandomTrees(TAnsiCodePage CodePage, const std::vector<std::string
   }
 }
 
-TEST(SearchIndex, EqualsTheScanOnRandomTreesUtf8) { EqualityOnRandomTrees(cpUtf8, kUtf8Words, 1); }
-TEST(SearchIndex, EqualsTheScanOnRandomTrees1252) { EqualityOnRandomTrees(cpWindows1252, kLatinWords, 2); }
+TEST(SearchIndex, EqualsTheScanOnRandomTreesUtf8) { EqualityOnRandomTrees(cpUtf8, kUtf8Words, 1, false); }
+// With the texts of binary files indexed too.
+TEST(SearchIndex, EqualsTheScanOnRandomTrees1252) { EqualityOnRandomTrees(cpWindows1252, kLatinWords, 2, true); }
 
 // Folders below Root deeper than a path can name (each opened relative to the one
 // above it), with a file Name holding Text at the bottom; its path below Root.
@@ -314,6 +328,47 @@ TQelIndexCondition ConditionOf(const std::string& Expression) {
   TQelRefine Refine(nullptr);
   EXPECT_TRUE(Refine.ParseTemplate(Expression));
   return QelIndexCondition(*Refine.Program());
+}
+
+// A binary file's text is indexed whole, words after its zero bytes too. An index
+// whose binary texts ended at their first zero byte (as an earlier qel wrote them)
+// rules nothing out, and its next update reads its binary files again.
+TEST(SearchIndex, BinaryTextsAreIndexedWhole) {
+  CodePageScope Scope(cpUtf8);
+  TScratchDir Dir;
+  const std::string Root = Dir.Path() + "/t", Db = Dir.Path() + "/i.db";
+  Write(Root + "/late.bin", std::string("\0\0 a cat after the zeros", 25));
+  Write(Root + "/dog.txt", "a dog");
+  TQelIndexBuildOptions Options;
+  Options.IndexBinary = true;
+  TQelSearchIndex::Build(Db, {Root}, Options);
+  const std::vector<std::string> Want = {Root + "/late.bin"};
+  const TQelIndexCondition Cat = ConditionOf("cat");
+  {
+    TQelSearchIndex Index(Db);
+    EXPECT_TRUE(Index.Narrows(Cat));
+    EXPECT_EQ(Index.Candidates(Cat).size(), 1u);
+    EXPECT_EQ(Indexed(Index, Root, "cat", {}, true).Paths, Want);
+    EXPECT_EQ(Indexed(Index, Root, "cat", {}, false).Paths, Want);
+  }
+  // The text cut at its first zero byte, and the index not marked whole.
+  Sql(Db, "DELETE FROM contents WHERE rowid = (SELECT id FROM files WHERE path LIKE '%late.bin');"
+          "INSERT INTO contents(rowid, body) SELECT id, char(0) || ' A CAT AFTER THE ZEROS' FROM files"
+          " WHERE path LIKE '%late.bin';"
+          "DELETE FROM meta WHERE key = 'binary_texts'");
+  {
+    TQelSearchIndex Index(Db);
+    EXPECT_FALSE(Index.Narrows(Cat));
+    EXPECT_EQ(Indexed(Index, Root, "cat", {}, true).Paths, Want);
+    EXPECT_EQ(Indexed(Index, Root, "cat", {}, false).Paths, Want);
+    const TQelIndexUpdateResult R = Index.Update(TQelIndexBuildOptions{});
+    EXPECT_EQ(R.Changed, 1);
+    EXPECT_EQ(R.Unchanged, 1);
+  }
+  TQelSearchIndex Index(Db);
+  EXPECT_TRUE(Index.Narrows(Cat));
+  EXPECT_EQ(Index.Candidates(Cat).size(), 1u);
+  EXPECT_EQ(Indexed(Index, Root, "cat", {}, false).Paths, Want);
 }
 
 // Whether the packed stamps answer what the rows answer for Expression: every file
@@ -677,11 +732,7 @@ protected:
     Configure(Grep, Dirs, Expression, O);
     Grep.SetWorkers(3);  // the candidates tested on three threads, the hits in order
     THits H;
-    Grep.OnFound = TQelHxOnFoundEvent(nullptr, [&](TObject*, PQelHxFileRecord R) {
-      H.Paths.push_back(R->Dir + R->FileName);
-    });
-    Grep.OnFinished = TNotifyEvent(nullptr, [&](TObject*) { H.Ends.push_back("finished"); });
-    Grep.OnEnd = TNotifyEvent(nullptr, [&](TObject*) { H.Ends.push_back("end"); });
+    Record(Grep, H);
     QelPgGrep(Grep, Index);
     return H;
   }
@@ -697,7 +748,8 @@ TEST_F(PostgresIndex, EqualsTheScanAndFollowsUpdates) {
   std::mt19937 Rng(7);
   RandomTree(Rng, Root, kUtf8Words, 50);
   TQelPgIndex::Build(ConnInfo, {Root}, TQelIndexBuildOptions{});
-  const TOptions Variants[] = {{false, false, 50}, {true, false, 50}, {false, true, 50}, {true, true, 8}};
+  const TOptions Variants[] = {
+      {false, false, 50}, {true, false, 50}, {false, true, 50}, {true, true, 8}, {false, false, 50, true}};
   auto Compare = [&](const std::string& Stage, int Count) {
     for (int E = 0; E < Count; ++E) {
       const std::string Expression = RandomExpression(Rng, kUtf8Words);
