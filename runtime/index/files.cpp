@@ -10,10 +10,12 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include "index/index_internal.h"
+#include "matching/Qelstrsupp.h"
 #include "rtl/CodePage.h"
 #include "rtl/SysUtils.h"
 
@@ -239,6 +241,24 @@ bool Inside(const std::string& Path, const std::string& Root) {
                           Path[Root.size()] == '/');
 }
 
+std::string IndexedForm(const std::string& Dir, const std::vector<std::string>& Roots, const std::string& Index) {
+  const std::string Abs = TQelSearchIndex::AbsolutePath(Dir);
+  for (const std::string& Root : Roots)
+    if (Inside(Abs, Root)) return Abs;
+  // Reached through a link: the same place under the name the index keys it by.
+  std::error_code Error;
+  const std::string Real = std::filesystem::weakly_canonical(Abs, Error).string();
+  for (const std::string& Root : Roots) {
+    if (Error) break;
+    const std::string RealRoot = std::filesystem::weakly_canonical(Root, Error).string();
+    if (Error || !Inside(Real, RealRoot)) continue;
+    if (Real == RealRoot) return Root;
+    const std::string Rel = Real.substr(RealRoot == "/" ? 1 : RealRoot.size() + 1);
+    return Root == "/" ? "/" + Rel : Root + "/" + Rel;
+  }
+  throw EQelIndexError(Dir + " is not inside the indexed folders" + (Index.empty() ? "" : " of " + Index));
+}
+
 TQelScanRules IndexedRules(const TQelSearchFileGrep& Grep) {
   TQelScanRules Rules;
   Rules.Masks = SplitList(Grep.FileMasks());
@@ -251,22 +271,34 @@ TQelScanRules IndexedRules(const TQelSearchFileGrep& Grep) {
   return Rules;
 }
 
-bool SelectIndexed(const std::string& Path, const std::string& Abs, bool Recurse,
+bool SelectIndexed(const std::string& Path, const std::string& Given, const std::string& Abs, bool Recurse,
                    const TQelScanRules& Rules, TIndexedPlace& Place) {
-  if (!Inside(Path, Abs) || Path == Abs) return false;
-  Place.Rel = Path.substr(Abs == "/" ? 1 : Abs.size() + 1);
-  Place.Slash = Place.Rel.rfind('/');
-  if (!Recurse && Place.Slash != std::string::npos) return false;
-  Place.Name = Place.Slash == std::string::npos ? Place.Rel : Place.Rel.substr(Place.Slash + 1);
-  if (!Rules.MatchesAnyMask(Place.Name) || Rules.LeftOut(Place.Name)) return false;
+  if (Path == Abs) {  // the file itself was named
+    const std::size_t Slash = Given.rfind('/');
+    Place.Path = Given;
+    Place.Dir = Slash == std::string::npos ? std::string() : Given.substr(0, Slash + 1);
+    Place.Name = Slash == std::string::npos ? Given : Given.substr(Slash + 1);
+    return !Place.Name.empty();
+  }
+  if (!Inside(Path, Abs)) return false;
+  const std::string Rel = Path.substr(Abs == "/" ? 1 : Abs.size() + 1);
+  const std::size_t Slash = Rel.rfind('/');
+  if (!Recurse && Slash != std::string::npos) return false;
+  const std::string Name = Slash == std::string::npos ? Rel : Rel.substr(Slash + 1);
+  if (!Rules.MatchesAnyMask(Name) || Rules.LeftOut(Name)) return false;
   // The folders between: the walk enters none that is left out, nor any deeper than
   // MaxDepth allows (the named folder's entries are level 1).
   Integer Level = 1;
-  for (std::size_t From = 0, Slash; (Slash = Place.Rel.find('/', From)) != std::string::npos; From = Slash + 1) {
-    if (Rules.LeftOut(Place.Rel.substr(From, Slash - From))) return false;
+  for (std::size_t From = 0, Cut; (Cut = Rel.find('/', From)) != std::string::npos; From = Cut + 1) {
+    if (Rules.LeftOut(Rel.substr(From, Cut - From))) return false;
     ++Level;
   }
-  return Rules.MaxDepth <= 0 || Level <= Rules.MaxDepth;
+  if (Rules.MaxDepth > 0 && Level > Rules.MaxDepth) return false;
+  const std::string Shown = QelHxSlashAdd(Given);
+  Place.Dir = Shown + (Slash == std::string::npos ? std::string() : Rel.substr(0, Slash + 1));
+  Place.Name = Name;
+  Place.Path = Place.Dir + Name;
+  return true;
 }
 
 }  // namespace QelIndexDetail

@@ -64,20 +64,26 @@ std::vector<std::string> SplitList(const std::string& List);
 // Path is under Root, or Root itself.
 bool Inside(const std::string& Path, const std::string& Root);
 
-// Where an indexed file lies below a searched folder, as the walk would name it.
+// Where an indexed file lies in a search, named as the walk names it.
 struct TIndexedPlace {
-  std::string Rel;   // below the folder, '/'-separated
-  std::string Name;  // the last part of Rel
-  std::string::size_type Slash = std::string::npos;  // the last '/' of Rel, if any
+  std::string Path;  // the file's path as shown: Dir + Name
+  std::string Dir;   // the folder part, ending in '/' (empty for a file named bare)
+  std::string Name;  // the file's name
 };
+// Dir (a folder or file a search names) as the index keys it: absolute, and through
+// the indexed folder's own name where Dir reaches it by a link; EQelIndexError, with
+// Index (the index's name, or empty) in its message, when it is not inside any of Roots.
+std::string IndexedForm(const std::string& Dir, const std::vector<std::string>& Roots, const std::string& Index);
 // The walk's rules for names that a search of Grep applies: its masks, excludes,
 // hidden names and depth.
 TQelScanRules IndexedRules(const TQelSearchFileGrep& Grep);
-// True when the indexed file Path lies below the searched folder Abs (absolute, no
-// trailing '/') where the walk would reach it (only directly in it unless Recurse,
-// through no folder that Rules leave out, no deeper than their MaxDepth) and Rules
-// select its name; Place tells where.
-bool SelectIndexed(const std::string& Path, const std::string& Abs, bool Recurse,
+// True when the indexed file Path is one the walk of Given (a folder or a file, as
+// the search names it; Abs: its absolute form, no trailing '/') reaches: Given
+// itself, or a file below it that is only directly in it unless Recurse, under no
+// folder that Rules leave out, no deeper than their MaxDepth, and whose name Rules
+// select (a file named is tested whatever the rules say, as in the walk). Place
+// tells how the search names it.
+bool SelectIndexed(const std::string& Path, const std::string& Given, const std::string& Abs, bool Recurse,
                    const TQelScanRules& Rules, TIndexedPlace& Place);
 
 }  // namespace QelIndexDetail

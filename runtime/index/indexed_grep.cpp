@@ -291,11 +291,7 @@ void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refre
   }
   std::vector<std::string> AbsDirs;
   for (const std::string& Dir : Dirs) {
-    const std::string Abs = TQelSearchIndex::AbsolutePath(Dir);
-    bool Covered = false;
-    for (const std::string& Root : Index.Roots()) Covered = Covered || Inside(Abs, Root);
-    if (!Covered) throw EQelIndexError(Dir + " is not inside the indexed folders of " + Index.File());
-    AbsDirs.push_back(Abs);
+    AbsDirs.push_back(IndexedForm(Dir, Index.Roots(), Index.File()));
   }
   if (!Refresh) {
     const Word AnyFile = QelHxBit(fmAnyfile);
@@ -371,20 +367,16 @@ void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refre
   };
   const TQelScanRules Rules = IndexedRules(Grep);
   for (std::size_t D = 0; D < Dirs.size() && !Cancelled(); ++D) {
-    const std::string Shown = QelHxSlashAdd(Dirs[D]);
     const std::string& Abs = AbsDirs[D];
     TIndexedPlace Place;
     for (const TQelIndexEntry& E : Entries) {
       if (Cancelled()) break;
-      if (!SelectIndexed(E.Path, Abs, Grep.RecurseSubDirs(), Rules, Place)) continue;
-      const std::string& Rel = Place.Rel;
-      const std::size_t Slash = Place.Slash;
-      const std::string& Name = Place.Name;
+      if (!SelectIndexed(E.Path, Dirs[D], Abs, Grep.RecurseSubDirs(), Rules, Place)) continue;
       if (E.Size < Grep.MinSize() || (Grep.MaxSize() > 0 && E.Size > Grep.MaxSize())) continue;
       TJob Job;
-      Job.Path = Shown + Rel;
-      if (QelHxInSet(Asked, srsDir)) Job.Record.Dir = Shown + (Slash == std::string::npos ? "" : Rel.substr(0, Slash + 1));
-      if (QelHxInSet(Asked, srsFilename)) Job.Record.FileName = Name;
+      Job.Path = Place.Path;
+      if (QelHxInSet(Asked, srsDir)) Job.Record.Dir = Place.Dir;
+      if (QelHxInSet(Asked, srsFilename)) Job.Record.FileName = Place.Name;
       if (QelHxInSet(Asked, srsSize)) Job.Record.Size = E.Size;
       if (QelHxInSet(Asked, srsAttr)) Job.Record.AttrString = E.Attr;
       Tester->Add(std::move(Job));

@@ -362,11 +362,7 @@ void QelPgGrep(TQelSearchFileGrep& Grep, TQelPgIndex& Index) {
   if (Grep.Dirs().empty()) Dirs = Index.Roots();
   std::vector<std::string> AbsDirs;
   for (const std::string& Dir : Dirs) {
-    const std::string Abs = TQelSearchIndex::AbsolutePath(Dir);
-    bool Covered = false;
-    for (const std::string& Root : Index.Roots()) Covered = Covered || Inside(Abs, Root);
-    if (!Covered) throw EQelIndexError(Dir + " is not inside the indexed folders");
-    AbsDirs.push_back(Abs);
+    AbsDirs.push_back(IndexedForm(Dir, Index.Roots(), std::string()));
   }
   if (Grep.CheckDates() != 0 || (Grep.Attributes() != QelHxBit(fmAnyfile) && Grep.Attributes() != 0))
     throw EQelIndexError("the PostgreSQL index is searched by its list of files: date and attribute criteria need the walk");
@@ -393,24 +389,22 @@ void QelPgGrep(TQelSearchFileGrep& Grep, TQelPgIndex& Index) {
   // The rows under Dirs that pass the masks and sizes, in the order their events come.
   struct TCandidate {
     int Row;
-    std::string Shown, Rel;
-    std::size_t Slash;
+    TIndexedPlace Place;
     std::int64_t Size;
   };
   std::vector<TCandidate> Tested;
   for (std::size_t D = 0; D < Dirs.size(); ++D) {
-    const std::string Shown = QelHxSlashAdd(Dirs[D]);
     const std::string& Abs = AbsDirs[D];
     TIndexedPlace Place;
     for (int I = 0; I < Rows.Rows(); ++I) {
       const std::string Path = Rows.Text(I, 0);
-      if (!SelectIndexed(Path, Abs, Grep.RecurseSubDirs(), Rules, Place)) continue;
+      if (!SelectIndexed(Path, Dirs[D], Abs, Grep.RecurseSubDirs(), Rules, Place)) continue;
       // Binary results: bigint as 8 bytes in network order.
       std::int64_t Size = 0;
       for (int B = 0; B < 8; ++B) Size = (Size << 8) | static_cast<unsigned char>(Pq().PQgetvalue(Rows.Get(), I, 1)[B]);
       if (Size < Grep.MinSize() || (Grep.MaxSize() > 0 && Size > Grep.MaxSize())) continue;
       if (Rows.Null(I, 3)) continue;  // never read: nothing to test
-      Tested.push_back(TCandidate{I, Shown, std::move(Place.Rel), Place.Slash, Size});
+      Tested.push_back(TCandidate{I, std::move(Place), Size});
     }
   }
   // Each candidate tested on the contents the database sent, on the component's
@@ -457,17 +451,16 @@ void QelPgGrep(TQelSearchFileGrep& Grep, TQelPgIndex& Index) {
     if (!Matched[K]) continue;
     const TCandidate& C = Tested[K];
     if (Matched[K] == 2) {
-      Grep.OnBinaryFile(&Grep, C.Shown + C.Rel);
+      Grep.OnBinaryFile(&Grep, C.Place.Path);
       Stopped = Grep.Cancelled();
       continue;
     }
     TQelHxFileRecord Record;
-    const std::string Name = C.Slash == std::string::npos ? C.Rel : C.Rel.substr(C.Slash + 1);
-    if (QelHxInSet(Asked, srsDir)) Record.Dir = C.Shown + (C.Slash == std::string::npos ? "" : C.Rel.substr(0, C.Slash + 1));
-    if (QelHxInSet(Asked, srsFilename)) Record.FileName = Name;
+    if (QelHxInSet(Asked, srsDir)) Record.Dir = C.Place.Dir;
+    if (QelHxInSet(Asked, srsFilename)) Record.FileName = C.Place.Name;
     if (QelHxInSet(Asked, srsSize)) Record.Size = C.Size;
     if (QelHxInSet(Asked, srsAttr)) Record.AttrString = Rows.Text(C.Row, 2);
-    if (Grep.InternalFoundList()) Grep.FoundList()->Add(C.Shown + C.Rel);
+    if (Grep.InternalFoundList()) Grep.FoundList()->Add(C.Place.Path);
     Grep.OnFound(&Grep, &Record);
     Stopped = Grep.Cancelled();
   }

@@ -154,6 +154,32 @@ TEST_F(QelIndexTest, WalkControlsApplyAsInTheScan) {
   }
 }
 
+// What the search is given (folders or files, named as the user wrote them, or
+// reached through a link to an indexed folder) is searched and named as the scan
+// does, with the walk and without it.
+TEST_F(QelIndexTest, NamedFilesAndLinkedFoldersAsInTheScan) {
+  Tree();
+  ASSERT_EQ(Qel({"index", "build", "tree", "--db", Db}).Code, 0);
+  fs::create_directory_symlink("tree", Dir + "/linked");
+  const std::vector<std::vector<std::string>> Given = {
+      {"tree/a/fox.txt"}, {"tree/a/fox.txt", "tree/b"}, {"./tree/"}, {"linked"}, {"linked/b/c"},
+      {"linked/a/hound.md"}, {"-m", "*.md", "tree/a/fox.txt", "tree"}};
+  for (const std::vector<std::string>& Paths : Given) {
+    std::vector<std::string> Scan = {"grep", "fox"};
+    Scan.insert(Scan.end(), Paths.begin(), Paths.end());
+    const TResult Want = Qel(Scan);
+    EXPECT_FALSE(Want.Out.empty()) << Paths[0];
+    for (const bool Refresh : {true, false}) {
+      std::vector<std::string> Indexed = Scan;
+      Indexed.insert(Indexed.begin() + 1, {"--index", Db});
+      if (!Refresh) Indexed.insert(Indexed.begin() + 1, "--no-refresh");
+      const TResult Got = Qel(Indexed);
+      EXPECT_EQ(Got.Out, Want.Out) << Paths[0] << (Refresh ? "" : " --no-refresh");
+      EXPECT_EQ(Got.Code, Want.Code) << Paths[0] << (Refresh ? "" : " --no-refresh");
+    }
+  }
+}
+
 TEST_F(QelIndexTest, DefaultLocationAndCompileTo) {
   Tree();
   ASSERT_EQ(Qel({"index", "build", "tree"}).Code, 0);
