@@ -241,6 +241,28 @@ bool Inside(const std::string& Path, const std::string& Root) {
                           Path[Root.size()] == '/');
 }
 
+std::vector<std::string> IndexRoots(const std::vector<std::string>& Given) {
+  if (Given.empty()) throw EQelIndexError("no folder to index");
+  std::vector<std::string> Absolute;
+  for (const std::string& R : Given) {
+    if (R.empty()) throw EQelIndexError("an empty folder name is not a folder (use . for this one)");
+    if (R.find(';') != std::string::npos) throw EQelIndexError("folder " + R + " contains ';', which the walk takes as a separator");
+    std::error_code Error;
+    if (!std::filesystem::is_directory(R, Error)) throw EQelIndexError("no folder " + R);
+    Absolute.push_back(TQelSearchIndex::AbsolutePath(R));
+  }
+  // A folder given twice, or inside another given one, is walked with that one: its
+  // files are listed once.
+  std::vector<std::string> Roots;
+  for (std::size_t I = 0; I < Absolute.size(); ++I) {
+    bool Covered = false;
+    for (std::size_t J = 0; J < Absolute.size() && !Covered; ++J)
+      Covered = J != I && Inside(Absolute[I], Absolute[J]) && (Absolute[I] != Absolute[J] || J < I);
+    if (!Covered) Roots.push_back(Absolute[I]);
+  }
+  return Roots;
+}
+
 std::string IndexedForm(const std::string& Dir, const std::vector<std::string>& Roots, const std::string& Index) {
   const std::string Abs = TQelSearchIndex::AbsolutePath(Dir);
   for (const std::string& Root : Roots)

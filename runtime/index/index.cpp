@@ -324,15 +324,7 @@ void TQelSearchIndex::Load() {
 void TQelSearchIndex::Build(const std::string& File, const std::vector<std::string>& GivenRoots,
                             const TQelIndexBuildOptions& Options,
                             const std::function<bool()>& Interrupted) {
-  if (GivenRoots.empty()) throw EQelIndexError("no folder to index");
-  std::vector<std::string> Roots;
-  for (const std::string& R : GivenRoots) {
-    if (R.empty()) throw EQelIndexError("an empty folder name is not a folder (use . for this one)");
-    if (R.find(';') != std::string::npos) throw EQelIndexError("folder " + R + " contains ';', which the walk takes as a separator");
-    std::error_code Error;
-    if (!std::filesystem::is_directory(R, Error)) throw EQelIndexError("no folder " + R);
-    Roots.push_back(AbsolutePath(R));
-  }
+  const std::vector<std::string> Roots = IndexRoots(GivenRoots);
   // An existing file is replaced only when it is an index: a wrong --db must not cost
   // the user a file.
   if (::access(File.c_str(), F_OK) == 0) {
@@ -341,6 +333,13 @@ void TQelSearchIndex::Build(const std::string& File, const std::vector<std::stri
     } catch (const EQelIndexError&) {
       throw EQelIndexError(File + " exists and is not a qel index: not replaced");
     }
+  }
+  {
+    // Its folder must be there: the message would otherwise name the file built beside it.
+    std::error_code Error;
+    const std::filesystem::path Folder = std::filesystem::path(File).parent_path();
+    if (!Folder.empty() && !std::filesystem::is_directory(Folder, Error))
+      throw EQelIndexError("cannot write the index " + File + ": no folder " + Folder.string());
   }
   const std::string Temp = File + ".building-" + std::to_string(::getpid());
   ::unlink(Temp.c_str());

@@ -70,6 +70,9 @@ struct TIndexedPlace {
   std::string Dir;   // the folder part, ending in '/' (empty for a file named bare)
   std::string Name;  // the file's name
 };
+// The folders to index for those Given: absolute, each once, none inside another;
+// EQelIndexError when one is not a folder or cannot be walked by its name.
+std::vector<std::string> IndexRoots(const std::vector<std::string>& Given);
 // Dir (a folder or file a search names) as the index keys it: absolute, and through
 // the indexed folder's own name where Dir reaches it by a link; EQelIndexError, with
 // Index (the index's name, or empty) in its message, when it is not inside any of Roots.

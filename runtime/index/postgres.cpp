@@ -180,14 +180,7 @@ void TQelPgIndex::Load() {
 
 void TQelPgIndex::Build(const std::string& ConnInfo, const std::vector<std::string>& GivenRoots,
                         const TQelIndexBuildOptions& Options, const std::function<bool()>& Interrupted) {
-  if (GivenRoots.empty()) throw EQelIndexError("no folder to index");
-  std::vector<std::string> Roots;
-  for (const std::string& R : GivenRoots) {
-    std::error_code Error;
-    if (R.empty() || R.find(';') != std::string::npos || !std::filesystem::is_directory(R, Error))
-      throw EQelIndexError("no folder " + R);
-    Roots.push_back(TQelSearchIndex::AbsolutePath(R));
-  }
+  const std::vector<std::string> Roots = IndexRoots(GivenRoots);
   TQelPgIndex Index(ConnInfo, true);
   TConn& Db = *Index.FDb;
   Db.Exec("CREATE EXTENSION IF NOT EXISTS pg_trgm");

@@ -558,6 +558,23 @@ std::string ErrorOf(const std::function<void()>& Body) {
   return "no error";
 }
 
+// Folders given twice or inside one another are indexed once each file (they were an
+// SQL error), and an index whose folder is missing is refused by that folder's name.
+TEST(SearchIndex, OverlappingFoldersAreIndexedOnce) {
+  TScratchDir Dir;
+  const std::string Root = Dir.Path() + "/t", Db = Dir.Path() + "/i.db";
+  Write(Root + "/one.txt", "alpha");
+  Write(Root + "/a/two.txt", "beta");
+  Write(Dir.Path() + "/u/three.txt", "gamma");
+  TQelSearchIndex::Build(Db, {Root + "/a", Root, Root + "/", Dir.Path() + "/u", Root + "/a"}, TQelIndexBuildOptions{});
+  TQelSearchIndex Index(Db);
+  EXPECT_EQ(Index.Roots(), (std::vector<std::string>{Root, Dir.Path() + "/u"}));
+  EXPECT_EQ(Index.Entries().size(), 3u);
+  EXPECT_NE(ErrorOf([&] { TQelSearchIndex::Build(Dir.Path() + "/none/i.db", {Root}, TQelIndexBuildOptions{}); })
+                .find("cannot write the index " + Dir.Path() + "/none/i.db: no folder"),
+            std::string::npos);
+}
+
 TEST(SearchIndex, RefusesWhatIsNotAGoodIndex) {
   TScratchDir Dir;
   const std::string Root = Dir.Path() + "/t", Db = Dir.Path() + "/i.db";
