@@ -100,7 +100,8 @@ TVerdict Test(TQelContentSearcher& Searcher, const std::shared_ptr<const TQelCon
               TJob& Job) {
   const int Fd = OpenLong(Job.Path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (Fd < 0) {
-    if (errno == ENOENT) return vdGone;
+    // Gone, or a folder of its path is no longer one (replaced by a file).
+    if (errno == ENOENT || errno == ENOTDIR) return vdGone;
     Job.Message = "Cannot open file \"" + Job.Path + "\". " + std::strerror(errno);
     return vdOpenFailed;
   }

@@ -295,6 +295,21 @@ TEST(SearchIndex, FilesDeeperThanAPathAreIndexedAndSearched) {
 
 // A file rewritten with the same size and modification time is still seen as changed
 // (its status change time moved), and a binary file is always tested.
+// A candidate whose folder was replaced by a file since the index was made has gone,
+// as a deleted one has: no hit and no error.
+TEST(SearchIndex, CandidateUnderAFolderNowAFileHasGone) {
+  TScratchDir Dir;
+  const std::string Root = Dir.Path() + "/t", Db = Dir.Path() + "/i.db";
+  Write(Root + "/d/f.txt", "a fox");
+  Write(Root + "/g.txt", "a fox too");
+  TQelSearchIndex::Build(Db, {Root}, TQelIndexBuildOptions{});
+  fs::remove_all(Root + "/d");
+  Write(Root + "/d", "a fox in a file");
+  TQelSearchIndex Index(Db);
+  EXPECT_EQ(Indexed(Index, Root, "fox", {}, false).Paths, (std::vector<std::string>{Root + "/g.txt"}));
+  EXPECT_EQ(Indexed(Index, Root, "fox", {}, true).Paths, Scan(Root, "fox", {}).Paths);
+}
+
 TEST(SearchIndex, SameSizeRewriteAndBinaryFiles) {
   CodePageScope Scope(cpUtf8);
   TScratchDir Dir;
