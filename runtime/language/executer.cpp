@@ -3,6 +3,7 @@
 #include "language/executer.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 #include "matching/Qelstrsupp.h"
 #include "matching/Qelwildcardunit.h"
@@ -166,6 +167,54 @@ void TQelRefineExecuter::ExecuteWord(const AnsiString& Word) {
   FStack->AddCode(MatchOf(std::move(Positions)));
 }
 
+class TQelRefineExecuter::TWordCursor {
+public:
+  TWordCursor(TByteWindow& Window, const AnsiString& Word, bool MatchCase, bool WholeWords)
+      : FWindow(Window), FPattern(Word, MatchCase), FWholeWords(WholeWords) {}
+  // The next occurrence's offset, or -1 when there is none.
+  Int64 Next() {
+    for (Int64 P; (P = QelHxFindInWindow(FWindow, FPattern, FPos, true, FPos)) >= 0;) {
+      FPos = P + 1;
+      if (!FWholeWords || IsWholeWord(FWindow, P, FPattern.Length())) return P;
+    }
+    return -1;
+  }
+  // Where the search goes on: after the last occurrence, or where it ended.
+  Int64 Position() const { return FPos; }
+
+private:
+  TByteWindow& FWindow;
+  TFindPattern FPattern;
+  const bool FWholeWords;
+  Int64 FPos = 0;
+};
+
+std::optional<bool> TQelRefineExecuter::WordsNear(const AnsiString& Left, const AnsiString& Right) {
+  // Right is searched first: its window takes the bytes of the text read already.
+  TByteWindow RightWindow(FStream);
+  if (RightWindow.Size() > Int64(std::numeric_limits<Integer>::max())) return std::nullopt;
+  TByteWindow LeftWindow(FStream);
+  TWordCursor LeftWords(LeftWindow, Left, FMatchCase, FWholeWordsOnly);
+  TWordCursor RightWords(RightWindow, Right, FMatchCase, FWholeWordsOnly);
+  const Int64 Distance = FNearestLength;
+  // Each occurrence of Left is looked for only once the one before it has been taken:
+  // a search for the next one may run far, and the first pair may come before it.
+  constexpr Int64 NotYet = -2;  // -1: Left occurs no more
+  Int64 Next = NotYet;
+  for (Int64 R; (R = RightWords.Next()) >= 0;) {
+    for (;;) {
+      if (Next == NotYet) Next = LeftWords.Next();
+      if (Next < 0 || Next >= R + Distance) break;
+      // An occurrence of Left taken here and too far before R is further still from
+      // every later R.
+      if (Next > R - Distance) return true;
+      Next = NotYet;
+    }
+    if (Next < 0) return false;
+  }
+  return false;
+}
+
 void TQelRefineExecuter::SearchWord(const AnsiString& Word,
                                     const std::function<bool(Int64, AnsiString&&)>& Accept) {
   // Each word is searched over the whole text from offset 0, through one window so
@@ -195,9 +244,9 @@ void TQelRefineExecuter::SearchWord(const AnsiString& Word,
     // The run holds each word's occurrences once: these go with the word's last use.
     if (--It->second.Uses <= 0) FPrefound.erase(It);
   } else {
-    TFindPattern Pattern(Word, FMatchCase);
-    for (Int64 P; More && (P = QelHxFindInWindow(W, Pattern, Pos, true, Pos)) >= 0; Pos = P + 1)
-      if (!FWholeWordsOnly || IsWholeWord(W, P, Pattern.Length())) More = Accept(P, AnsiString());
+    TWordCursor Words(W, Word, FMatchCase, FWholeWordsOnly);
+    for (Int64 P; More && (P = Words.Next()) >= 0;) More = Accept(P, AnsiString());
+    Pos = Words.Position();
   }
   W.Place(Pos);
 }

@@ -114,6 +114,14 @@ private:
   // deeply to be evaluated that way, which then runs in full.
   std::optional<bool> RunVerdict();
   class TVerdict;
+  // The occurrences of a word without wildcards in a window, one at a time from the
+  // start of the text, as SearchWord finds them.
+  class TWordCursor;
+  // Whether the words Left and Right (neither with a wildcard) occur less than the
+  // NEAR distance apart, as a run finds it: the two searched side by side from the
+  // start, up to the first such pair. Nothing for a text too long for the program's
+  // 32-bit positions, whose run compares them as it does.
+  std::optional<bool> WordsNear(const AnsiString& Left, const AnsiString& Right);
   void ExecuteBinary(Integer Code);
   void ExecuteNot();
 

@@ -74,6 +74,11 @@ public:
         return Eval(N.Left, false).empty() ? std::vector<Integer>{0} : std::vector<Integer>{};
       case rcNear: {
         if (FE.FNearestLength <= 0) return {};
+        // Two words: searched side by side up to their first pair, not one of them
+        // to the end of the text for its positions.
+        if (!Positions && PlainWord(N.Left) && PlainWord(N.Right))
+          if (std::optional<bool> Near = FE.WordsNear(FNodes[std::size_t(N.Left)].Word, FNodes[std::size_t(N.Right)].Word))
+            return *Near ? std::vector<Integer>{0} : std::vector<Integer>{};
         // Whether each side occurs at all costs a search up to its first occurrence:
         // with one side absent, the NEAR costs no more than the search of that side.
         if (!Positions && (Eval(N.Left, false).empty() || Eval(N.Right, false).empty())) return {};
@@ -88,6 +93,14 @@ public:
   }
 
 private:
+  // A word node searched as a plain pattern (no wildcard; an empty operand is no
+  // match of its own, left to the general path).
+  bool PlainWord(Integer I) const {
+    if (I < 0) return false;
+    const TNode& N = FNodes[std::size_t(I)];
+    return N.Code == rcWord && !N.Word.empty() && N.Word.find_first_of("*?") == AnsiString::npos;
+  }
+
   std::vector<Integer> Binary(const TNode& N, bool Positions) {
     std::vector<Integer> L = Eval(N.Left, Positions);
     // The answer is settled by the left side: AND fails, or OR matches and no one

@@ -48,8 +48,8 @@ TEST(Verdict, RandomProgramsAnswerAsAFullRun) {
 
 // What a run without details reads, in multiples of the text's length (rounded
 // down): the right side of an AND whose left side failed and of an OR whose left
-// side matched is not searched, and a word whose positions nothing combines stops at
-// its first occurrence.
+// side matched is not searched, a word whose positions nothing combines stops at
+// its first occurrence, and two words NEAR each other stop at their first pair.
 TEST(Verdict, LeavesOutWhatCannotChangeTheAnswer) {
   const AnsiString Text = "pear apple " + AnsiString(200000, 'x') + " pear apple";
   const struct {
@@ -61,7 +61,9 @@ TEST(Verdict, LeavesOutWhatCannotChangeTheAnswer) {
       {"pear worm |", 0},     // pear at the start settles it
       {"worm pear |", 1},
       {"pear", 0},
-      {"pear apple ~", 1},    // NEAR: every position of pear, apple up to the first pair
+      {"pear apple ~", 0},    // NEAR of two words: both side by side up to their first pair
+      {"apple pear ~", 0},
+      {"pear x* ~", 1},       // NEAR of a wildcard: every position of pear, then x* up to a pair
       {"apple worm ~", 1},    // apple stops at once, worm to the end: no pair can be
       {"worm apple ~", 1},    // worm to the end, apple not searched
       {"worm ! apple &", 1},  // NOT asks only whether worm occurs
