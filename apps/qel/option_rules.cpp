@@ -116,23 +116,48 @@ std::string AsWritten(const std::string& Left, const std::vector<std::string>& A
 
 }  // namespace
 
+namespace {
+
+// A command's own commands, as a list: "build, update or status".
+std::string CommandNames(CLI::App& Command) {
+  std::vector<std::string> Names;
+  for (CLI::App* Sub : Command.get_subcommands([](CLI::App*) { return true; })) Names.push_back(Sub->get_name());
+  std::string Out;
+  for (std::size_t I = 0; I < Names.size(); ++I)
+    Out += (I == 0 ? "" : I + 1 == Names.size() ? " or " : ", ") + Names[I];
+  return Out;
+}
+
+}  // namespace
+
 std::string ParseErrorMessage(CLI::App& App, const std::vector<CLI::App*>& Commands,
                               const CLI::ParseError& Error, const std::vector<std::string>& Args) {
   CLI::App* Parsed = nullptr;
   for (CLI::App* Cmd : Commands)
     if (Cmd->parsed()) Parsed = Cmd;
-  const std::string Where = Parsed ? "qel " + Parsed->get_name() : std::string("qel");
+  // A command of a command (qel index build) is where its arguments are refused.
+  CLI::App* Inner = nullptr;
+  if (Parsed != nullptr)
+    for (CLI::App* Sub : Parsed->get_subcommands())
+      if (Sub->parsed()) Inner = Sub;
+  const std::string Where = Parsed == nullptr ? std::string("qel")
+                            : "qel " + Parsed->get_name() + (Inner ? " " + Inner->get_name() : std::string());
   const std::string See = " (see " + Where + " --help)";
-  for (CLI::App* Scope : {Parsed, &App}) {
+  for (CLI::App* Scope : {Inner, Parsed, &App}) {
     if (Scope == nullptr) continue;
     for (const std::string& Arg : Scope->remaining()) {
       if (Arg.size() > 1 && Arg[0] == '-')
         return "unknown option " + Quote(AsWritten(Arg, Args)) + " for " + Where + See;
       if (Parsed == nullptr)
         return "unknown command " + Quote(Arg) + kSeeCommands;
+      if (Inner == nullptr && !Parsed->get_subcommands([](CLI::App*) { return true; }).empty())
+        return "unknown command " + Quote(Arg) + " for " + Where + " (expected " + CommandNames(*Parsed) + ")";
       return "unexpected argument " + Quote(Arg) + " for " + Where + See;
     }
   }
+  if (Parsed != nullptr && Inner == nullptr && !Parsed->get_subcommands([](CLI::App*) { return true; }).empty() &&
+      dynamic_cast<const CLI::RequiredError*>(&Error) != nullptr)
+    return "no command given for " + Where + " (expected " + CommandNames(*Parsed) + ")";
   if (Parsed == nullptr && dynamic_cast<const CLI::RequiredError*>(&Error) != nullptr)
     return std::string("no command given") + kSeeCommands;
   return OneLine(Error.what()) + See;

@@ -692,6 +692,12 @@ TEST_F(QelCliTest, MessagesNameTheRealProblem) {
       {{"match", "-q"}, "unknown option '-q' for qel match"},
       {{"grep", "--colour", "fox", "."}, "unknown option '--colour' for qel grep"},
       {{"find", ".", "-name", "x"}, "unknown option '-name' for qel find"},
+      // The commands of qel index are named, and so is where their arguments go.
+      {{"index"}, "no command given for qel index (expected build, update or status)"},
+      {{"index", "rebuild"}, "unknown command 'rebuild' for qel index (expected build, update or status)"},
+      {{"index", "build", "--bogus"}, "unknown option '--bogus' for qel index build (see qel index build --help)"},
+      {{"index", "status", "extra"}, "unexpected argument 'extra' for qel index status"},
+      {{"index", "update", "--db"}, "(see qel index update --help)"},
       {{"compile", "fox", "extra"}, "unexpected argument 'extra' for qel compile"},
       {{"help", "find", "extra"}, "unexpected argument 'extra'"},
       {{"compile"}, "EXPR is required"},
