@@ -68,11 +68,12 @@ int main(int argc, char** argv) {
   if (Wanted("index")) Commands.emplace_back(AddIndexCommand(App, S.Index), TCommandKind::Index);
   // The GUI commands are placeholders here: qel-gui parses and runs them.
   const std::vector<CLI::App*> GuiCommands = One ? std::vector<CLI::App*>() : AddGuiCommands(App);
-  std::string HelpTopic;
+  std::string HelpTopic, HelpInner;
   CLI::App* Help = nullptr;
   if (!One) {
     Help = App.add_subcommand("help", "Show the general help, or COMMAND's help");
     Help->add_option("COMMAND", HelpTopic, "The command whose options and examples to show");
+    Help->add_option("SUBCOMMAND", HelpInner, "A command of COMMAND (qel help index build)");
   }
   std::vector<CLI::App*> Names;
   for (auto& Entry : Commands) Names.push_back(Entry.first);
@@ -111,7 +112,19 @@ int main(int argc, char** argv) {
           FlushOutput();
           return Code;
         }
-        std::cout << Topic->help("qel");
+        if (HelpInner.empty()) {
+          std::cout << Topic->help("qel");
+        } else {
+          const std::vector<CLI::App*> Inner = Topic->get_subcommands([](CLI::App*) { return true; });
+          if (Inner.empty())
+            return Fail("unexpected argument " + Quote(HelpInner) + " for qel help (qel " + Topic->get_name() +
+                        " has no commands of its own)");
+          CLI::App* Sub = FindCommand(Inner, HelpInner);
+          if (Sub == nullptr)
+            return Fail("unknown command " + Quote(HelpInner) + " for qel " + Topic->get_name() + " (expected " +
+                        CommandNames(*Topic) + ")");
+          std::cout << Sub->help("qel " + Topic->get_name());
+        }
       }
       FlushOutput();
       return kExitMatch;

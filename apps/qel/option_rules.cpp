@@ -116,9 +116,6 @@ std::string AsWritten(const std::string& Left, const std::vector<std::string>& A
 
 }  // namespace
 
-namespace {
-
-// A command's own commands, as a list: "build, update or status".
 std::string CommandNames(CLI::App& Command) {
   std::vector<std::string> Names;
   for (CLI::App* Sub : Command.get_subcommands([](CLI::App*) { return true; })) Names.push_back(Sub->get_name());
@@ -127,8 +124,6 @@ std::string CommandNames(CLI::App& Command) {
     Out += (I == 0 ? "" : I + 1 == Names.size() ? " or " : ", ") + Names[I];
   return Out;
 }
-
-}  // namespace
 
 std::string ParseErrorMessage(CLI::App& App, const std::vector<CLI::App*>& Commands,
                               const CLI::ParseError& Error, const std::vector<std::string>& Args) {

@@ -676,6 +676,14 @@ TEST_F(QelCliTest, VersionAndHelpCommand) {
     EXPECT_EQ(Topic.Out, Qel({Cmd, "--help"}).Out);
     EXPECT_NE(Topic.Out.find(std::string("qel ") + Cmd), std::string::npos) << Topic.Out;
   }
+  // The commands of qel index have their help under qel help too.
+  for (const char* Inner : {"build", "update", "status"}) {
+    SCOPED_TRACE(Inner);
+    TResult Topic = Qel({"help", "index", Inner});
+    EXPECT_EQ(Topic.Code, 0);
+    EXPECT_EQ(Topic.Out, Qel({"index", Inner, "--help"}).Out);
+    EXPECT_NE(Topic.Out.find(std::string("qel index ") + Inner), std::string::npos) << Topic.Out;
+  }
 }
 
 // The message names what is wrong, not what CLI11 happened to check first.
@@ -700,6 +708,7 @@ TEST_F(QelCliTest, MessagesNameTheRealProblem) {
       {{"index", "update", "--db"}, "(see qel index update --help)"},
       {{"compile", "fox", "extra"}, "unexpected argument 'extra' for qel compile"},
       {{"help", "find", "extra"}, "unexpected argument 'extra'"},
+      {{"help", "index", "rebuild"}, "unknown command 'rebuild' for qel index (expected build, update or status)"},
       {{"compile"}, "EXPR is required"},
       {{"grep"}, "EXPR is required"},
       {{"find", "-m"}, "-m"},
