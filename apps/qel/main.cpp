@@ -121,8 +121,7 @@ int main(int argc, char** argv) {
                         " has no commands of its own)");
           CLI::App* Sub = FindCommand(Inner, HelpInner);
           if (Sub == nullptr)
-            return Fail("unknown command " + Quote(HelpInner) + " for qel " + Topic->get_name() + " (expected " +
-                        CommandNames(*Topic) + ")");
+            return Fail(UnknownCommandOf(*Topic, HelpInner));
           std::cout << Sub->help("qel " + Topic->get_name());
         }
       }

@@ -114,8 +114,7 @@ std::string AsWritten(const std::string& Left, const std::vector<std::string>& A
   return Left;
 }
 
-}  // namespace
-
+// A command's own commands, as a list: "build, update or status".
 std::string CommandNames(CLI::App& Command) {
   std::vector<std::string> Names;
   for (CLI::App* Sub : Command.get_subcommands([](CLI::App*) { return true; })) Names.push_back(Sub->get_name());
@@ -123,6 +122,12 @@ std::string CommandNames(CLI::App& Command) {
   for (std::size_t I = 0; I < Names.size(); ++I)
     Out += (I == 0 ? "" : I + 1 == Names.size() ? " or " : ", ") + Names[I];
   return Out;
+}
+
+}  // namespace
+
+std::string UnknownCommandOf(CLI::App& Command, const std::string& Name) {
+  return "unknown command " + Quote(Name) + " for qel " + Command.get_name() + " (expected " + CommandNames(Command) + ")";
 }
 
 std::string ParseErrorMessage(CLI::App& App, const std::vector<CLI::App*>& Commands,
@@ -146,7 +151,7 @@ std::string ParseErrorMessage(CLI::App& App, const std::vector<CLI::App*>& Comma
       if (Parsed == nullptr)
         return "unknown command " + Quote(Arg) + kSeeCommands;
       if (Inner == nullptr && !Parsed->get_subcommands([](CLI::App*) { return true; }).empty())
-        return "unknown command " + Quote(Arg) + " for " + Where + " (expected " + CommandNames(*Parsed) + ")";
+        return UnknownCommandOf(*Parsed, Arg);
       return "unexpected argument " + Quote(Arg) + " for " + Where + See;
     }
   }

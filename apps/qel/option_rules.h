@@ -16,8 +16,9 @@ void ApplyOptionRules(CLI::App& App);
 // The arguments as CLI11 takes them, with "--name=" turned into an explicit empty value.
 std::vector<std::string> Arguments(int argc, char** argv);
 CLI::App* FindCommand(const std::vector<CLI::App*>& Commands, const std::string& Name);
-// A command's own commands (those of qel index), as a list: "build, update or status".
-std::string CommandNames(CLI::App& Command);
+// The message for Name, which is none of the commands of Command (qel index): it
+// lists them ("build, update or status").
+std::string UnknownCommandOf(CLI::App& Command, const std::string& Name);
 // The message for a refused command line, naming what was not understood as it was
 // written in Args (the arguments given; "-name" rather than the "-ame" CLI11 leaves
 // over once it has read the flag -n).

@@ -151,27 +151,23 @@ TQelContentResult TQelContentSearcher::SearchOpened(
     int Handle, const AnsiString& FileName,
     const std::shared_ptr<const TQelContentProgram>& Program, Int64 SizeHint) {
   FFile.Adopt(Handle);
-  struct TRestore {
-    bool& Flag;
-    ~TRestore() { Flag = false; }
-  } Restore{FReadAsNeeded};
-  FReadAsNeeded = SizeHint >= 0;
-  return SearchOpen(FileName, Program, SizeHint, false);
+  return SearchOpen(FileName, Program, SizeHint, false, SizeHint >= 0);
 }
 
 TQelContentResult TQelContentSearcher::SearchOpen(
     const AnsiString& FileName, const std::shared_ptr<const TQelContentProgram>& Program,
-    Int64 SizeHint, bool WantStatus) {
+    Int64 SizeHint, bool WantStatus, bool ReadAsNeeded) {
   const std::size_t Slash = FileName.rfind(PathDelim);
   return SearchOpen(FileName.substr(0, Slash == AnsiString::npos ? 0 : Slash + 1),
                     Slash == AnsiString::npos ? FileName : FileName.substr(Slash + 1), Program,
-                    SizeHint, WantStatus);
+                    SizeHint, WantStatus, ReadAsNeeded);
 }
 
 // The search of the file open in FFile, closed when it returns.
 TQelContentResult TQelContentSearcher::SearchOpen(
     const AnsiString& Dir, const AnsiString& Name,
-    const std::shared_ptr<const TQelContentProgram>& Program, Int64 SizeHint, bool WantStatus) {
+    const std::shared_ptr<const TQelContentProgram>& Program, Int64 SizeHint, bool WantStatus,
+    bool ReadAsNeeded) {
   struct TCloser {
     TReadOnlyFileStream& File;
     ~TCloser() { File.Close(); }
@@ -192,7 +188,7 @@ TQelContentResult TQelContentSearcher::SearchOpen(
     }
     if (Size >= 0) {
       // Known to be large already.
-    } else if (FReadAsNeeded) {
+    } else if (ReadAsNeeded) {
       Size = SizeHint;
     } else if (SizeHint > WholeFileLimit && FFile.Status(Basic, Status)) {
       if (S_ISDIR(Status.stx_mode)) return OpenFailed(Dir + Name, EISDIR);
@@ -214,7 +210,7 @@ TQelContentResult TQelContentSearcher::SearchOpen(
       }
     }
     Head = std::max<Int64>(Head, 0);
-    Result.Verdict = Scan(Head, Size) ? cvMatch : cvNoMatch;
+    Result.Verdict = Scan(Head, Size, ReadAsNeeded) ? cvMatch : cvNoMatch;
     if (Result.Verdict == cvMatch && FSource->HitDetail) Result.Detail = Detail(Dir + Name, Head, Size);
   } catch (const std::exception&) {
     Result.Verdict = cvNoMatch;  // as the refine component's search answers a failed run
@@ -226,7 +222,7 @@ TQelContentResult TQelContentSearcher::SearchOpen(
 // when that is all of it, else through positioned reads for the rest, the buffer then
 // being the first window's block with the head in it. Size: the file's size when
 // known already, else -1.
-bool TQelContentSearcher::Scan(Int64 Head, Int64 Size) {
+bool TQelContentSearcher::Scan(Int64 Head, Int64 Size, bool ReadAsNeeded) {
   if (Size < 0 && Head < WholeFileLimit) {
     TPointerStream Bytes(FBuffer.get(), Head);
     return Run(&Bytes);
@@ -239,7 +235,7 @@ bool TQelContentSearcher::Scan(Int64 Head, Int64 Size) {
   } Reclaim{FBuffer};
   // Read as needed, the window starts with a page and doubles its reads; after a
   // head, it goes on in reads as large.
-  TByteWindow::LendBlock(std::move(FBuffer), FReadAsNeeded && Head == 0 ? nullptr : &Stream, Head);
+  TByteWindow::LendBlock(std::move(FBuffer), ReadAsNeeded && Head == 0 ? nullptr : &Stream, Head);
   return Run(&Stream);
 }
 

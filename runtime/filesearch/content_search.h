@@ -107,13 +107,15 @@ public:
   void SetSkipBinary(bool Value) { FSkipBinary = Value; }
 
 private:
+  // ReadAsNeeded: SizeHint is the file's size, and the file is read as the search goes
+  // (SearchOpened) instead of whole first.
   TQelContentResult SearchOpen(const AnsiString& Dir, const AnsiString& Name,
                                const std::shared_ptr<const TQelContentProgram>& Program,
-                               Int64 SizeHint, bool WantStatus);
+                               Int64 SizeHint, bool WantStatus, bool ReadAsNeeded = false);
   TQelContentResult SearchOpen(const AnsiString& FileName,
                                const std::shared_ptr<const TQelContentProgram>& Program,
-                               Int64 SizeHint, bool WantStatus);
-  bool Scan(Int64 Head, Int64 Size);
+                               Int64 SizeHint, bool WantStatus, bool ReadAsNeeded = false);
+  bool Scan(Int64 Head, Int64 Size, bool ReadAsNeeded);
   bool Run(TStream* Stream);
   PQelHxHitDetail Detail(const AnsiString& FileName, Int64 Head, Int64 Size);
   void Adopt(const std::shared_ptr<const TQelContentProgram>& Program);
@@ -125,5 +127,4 @@ private:
   TReadOnlyFileStream FFile;                          // the file being searched
   const std::atomic<bool>* FAbort = nullptr;
   bool FSkipBinary = false;
-  bool FReadAsNeeded = false;  // SearchOpened with the size: no whole-file read
 };

@@ -164,14 +164,10 @@ void SetMeta(sqlite3* Db, const char* Key, const std::string& Value) {
 // leaves the blob behind: such a blob is not used. (Were it used, it would still only
 // rule out files whose inode, size and both times are those it holds, so files read
 // since would be tested, never wrongly ruled out.)
-std::string StampsMarker(sqlite3* Db) {
-  const std::string Updated = Meta(Db, "updated");
-  return Updated.empty() ? "built " + Meta(Db, "built") : "updated " + Updated;
+std::string StampsMarker(const std::string& Built, const std::string& Updated) {
+  return Updated.empty() ? "built " + Built : "updated " + Updated;
 }
-std::string StampsMarker(std::unordered_map<std::string, std::string>& Values) {
-  const std::string& Updated = Values["updated"];
-  return Updated.empty() ? "built " + Values["built"] : "updated " + Updated;
-}
+std::string StampsMarker(sqlite3* Db) { return StampsMarker(Meta(Db, "built"), Meta(Db, "updated")); }
 
 // The text of a binary file (--binary) is indexed whole: its zero bytes, at which the
 // text of an earlier qel's index ended, are another byte that no run holds. Meta
@@ -179,8 +175,11 @@ std::string StampsMarker(std::unordered_map<std::string, std::string>& Values) {
 // "stamps" does for the blob; an index where it does not (built by that earlier qel,
 // or updated by it since) rules nothing out until an update reads its binary files
 // again, so that a word after a zero byte is never a lost hit.
+bool BinaryTextsWhole(const std::string& Binary, const std::string& Texts, const std::string& Marker) {
+  return Binary != "1" || Texts == Marker;
+}
 bool BinaryTextsWhole(sqlite3* Db) {
-  return Meta(Db, "binary") != "1" || Meta(Db, "binary_texts") == StampsMarker(Db);
+  return BinaryTextsWhole(Meta(Db, "binary"), Meta(Db, "binary_texts"), StampsMarker(Db));
 }
 void SetBinaryTextsWhole(sqlite3* Db) { SetMeta(Db, "binary_texts", StampsMarker(Db)); }
 
@@ -317,7 +316,8 @@ void TQelSearchIndex::Load() {
                          "; this qel reads format " + std::to_string(FormatVersion) +
                          ": build it again");
   FCodePage = Values["codepage"];
-  FBinaryTextsWhole = Values["binary"] != "1" || Values["binary_texts"] == StampsMarker(Values);
+  FBinaryTextsWhole =
+      BinaryTextsWhole(Values["binary"], Values["binary_texts"], StampsMarker(Values["built"], Values["updated"]));
   if (FRoots.empty()) throw EQelIndexError(FFile + " is not a qel index (or is damaged): it has no folders");
 }
 
