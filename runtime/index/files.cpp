@@ -265,18 +265,21 @@ std::vector<std::string> IndexRoots(const std::vector<std::string>& Given) {
 
 std::string IndexedForm(const std::string& Dir, const std::vector<std::string>& Roots, const std::string& Index) {
   const std::string Abs = TQelSearchIndex::AbsolutePath(Dir);
-  for (const std::string& Root : Roots)
-    if (Inside(Abs, Root)) return Abs;
-  // Reached through a link: the same place under the name the index keys it by.
+  // Through links (the folder given by one, or below one): the same place under the
+  // name the index keys it by. A link that leads out of the indexed folders leads out.
   std::error_code Error;
   const std::string Real = std::filesystem::weakly_canonical(Abs, Error).string();
-  for (const std::string& Root : Roots) {
-    if (Error) break;
-    const std::string RealRoot = std::filesystem::weakly_canonical(Root, Error).string();
-    if (Error || !Inside(Real, RealRoot)) continue;
-    if (Real == RealRoot) return Root;
-    const std::string Rel = Real.substr(RealRoot == "/" ? 1 : RealRoot.size() + 1);
-    return Root == "/" ? "/" + Rel : Root + "/" + Rel;
+  if (!Error) {
+    for (const std::string& Root : Roots) {
+      const std::string RealRoot = std::filesystem::weakly_canonical(Root, Error).string();
+      if (Error || !Inside(Real, RealRoot)) continue;
+      if (Real == RealRoot) return Root;
+      const std::string Rel = Real.substr(RealRoot == "/" ? 1 : RealRoot.size() + 1);
+      return Root == "/" ? "/" + Rel : Root + "/" + Rel;
+    }
+  } else {
+    for (const std::string& Root : Roots)
+      if (Inside(Abs, Root)) return Abs;
   }
   throw EQelIndexError(Dir + " is not inside the indexed folders" + (Index.empty() ? "" : " of " + Index));
 }

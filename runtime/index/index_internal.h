@@ -73,8 +73,8 @@ struct TIndexedPlace {
 // The folders to index for those Given: absolute, each once, none inside another;
 // EQelIndexError when one is not a folder or cannot be walked by its name.
 std::vector<std::string> IndexRoots(const std::vector<std::string>& Given);
-// Dir (a folder or file a search names) as the index keys it: absolute, and through
-// the indexed folder's own name where Dir reaches it by a link; EQelIndexError, with
+// Dir (a folder or file a search names) as the index keys it: absolute, its links
+// followed, under the indexed folder's own name; EQelIndexError, with
 // Index (the index's name, or empty) in its message, when it is not inside any of Roots.
 std::string IndexedForm(const std::string& Dir, const std::vector<std::string>& Roots, const std::string& Index);
 // The walk's rules for names that a search of Grep applies: its masks, excludes,

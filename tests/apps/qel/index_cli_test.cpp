@@ -161,8 +161,9 @@ TEST_F(QelIndexTest, NamedFilesAndLinkedFoldersAsInTheScan) {
   Tree();
   ASSERT_EQ(Qel({"index", "build", "tree", "--db", Db}).Code, 0);
   fs::create_directory_symlink("tree", Dir + "/linked");
+  fs::create_directory_symlink("b", Dir + "/tree/to_b");  // a link within the tree
   const std::vector<std::vector<std::string>> Given = {
-      {"tree/a/fox.txt"}, {"tree/a/fox.txt", "tree/b"}, {"./tree/"}, {"linked"}, {"linked/b/c"},
+      {"tree/a/fox.txt"}, {"tree/a/fox.txt", "tree/b"}, {"./tree/"}, {"linked"}, {"linked/b/c"}, {"tree/to_b"},
       {"linked/a/hound.md"}, {"-m", "*.md", "tree/a/fox.txt", "tree"}};
   for (const std::vector<std::string>& Paths : Given) {
     std::vector<std::string> Scan = {"grep", "fox"};
