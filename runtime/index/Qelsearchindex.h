@@ -181,6 +181,11 @@ public:
   // The files that may satisfy Condition (as Candidates), in walk order; with
   // AndBinary every binary file too (a search that leaves them out tells of each).
   std::vector<TQelIndexEntry> CandidateEntries(const TQelIndexCondition& Condition, bool AndBinary = false);
+  // The same files as they are read, each once, for a caller that starts on the first
+  // while the rest are looked up: in no order (the walk's is each entry's Seq). False,
+  // and no call, when the index rules nothing out (Entries then lists them all).
+  bool StreamCandidates(const TQelIndexCondition& Condition, bool AndBinary,
+                        const std::function<void(TQelIndexEntry&&)>& Row);
   // The other files, those indexed whose text cannot satisfy Condition: each row goes
   // to Row, in no order (Path is valid during the call only). False, and no call,
   // when the index rules nothing out (as Candidates: ikAll, another code page).
@@ -215,6 +220,9 @@ private:
   // Rows of Sql, whose columns are id, path, size, mtime, ctime, inode, attr, indexed,
   // seq and binary; Match, when not empty, bound to its parameter.
   std::vector<TQelIndexEntry> EntriesWhere(const char* Sql, const std::string& Match);
+  // The same rows, each to Row as it is read.
+  void EachEntryWhere(const char* Sql, const std::string& Match,
+                      const std::function<void(TQelIndexEntry&&)>& Row);
   bool Narrows(const TQelIndexCondition& Condition, std::string& Query) const;
   // The packed stamps and the candidates of Query, within the caller's transaction;
   // false when there are none of the last build or update.

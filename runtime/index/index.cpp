@@ -287,6 +287,12 @@ TQelSearchIndex::TQelSearchIndex(const std::string& File, TAccess Access) : FFil
   // A search's connection is used by one thread at a time (the object is not
   // thread-safe): without SQLite's own lock, reading a row's columns takes no mutex.
   FDb->Db = OpenDb(File, Access == iaRead ? SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX : SQLITE_OPEN_READWRITE);
+  // A search reads most pages of the index once (the query's lists, then a page for
+  // each candidate's row): with a small cache SQLite reuses a few page buffers, where
+  // with its default each page read filled fresh memory, whose first touch (a page
+  // fault) cost more than the read. Builds and updates keep the default. (The pragma
+  // reads the schema: a file that is no index is Load's to report.)
+  if (Access == iaRead) sqlite3_exec(FDb->Db, "PRAGMA cache_size = 16", nullptr, nullptr, nullptr);
   Load();
 }
 
@@ -431,35 +437,38 @@ bool TQelSearchIndex::Narrows(const TQelIndexCondition& Condition, std::string& 
 
 std::vector<TQelIndexEntry> TQelSearchIndex::CandidateEntries(const TQelIndexCondition& Condition,
                                                               bool AndBinary) {
-  std::string Query;
-  if (!Narrows(Condition, Query)) return Entries();
   std::vector<TQelIndexEntry> Out;
-  {
-    TReadTransaction Reading(FDb->Db);
-    // Two queries rather than one with OR, which would read every row: the text's
-    // candidates by their ids, and the files not indexed through their own index.
-    Out = EntriesWhere("SELECT id, path, size, mtime, ctime, inode, attr, indexed, seq, binary FROM files"
-                       " WHERE id IN (SELECT rowid FROM contents WHERE contents MATCH ?)",
-                       Query);
-    std::vector<TQelIndexEntry> Unindexed =
-        EntriesWhere("SELECT id, path, size, mtime, ctime, inode, attr, indexed, seq, binary FROM files"
-                     " WHERE indexed = 0",
-                     std::string());
-    for (TQelIndexEntry& E : Unindexed) Out.push_back(std::move(E));
-    // Only an index of binary texts (--binary) has binary files that are indexed.
-    if (AndBinary && Meta(FDb->Db, "binary") == "1")
-      for (TQelIndexEntry& E : EntriesWhere("SELECT id, path, size, mtime, ctime, inode, attr, indexed, seq, binary"
-                                            " FROM files WHERE binary <> 0 AND indexed <> 0",
-                                            std::string()))
-        Out.push_back(std::move(E));
-  }
+  if (!StreamCandidates(Condition, AndBinary, [&](TQelIndexEntry&& E) { Out.push_back(std::move(E)); }))
+    return Entries();
   std::sort(Out.begin(), Out.end(), [](const TQelIndexEntry& A, const TQelIndexEntry& B) { return A.Seq < B.Seq; });
+  return Out;
+}
+
+bool TQelSearchIndex::StreamCandidates(const TQelIndexCondition& Condition, bool AndBinary,
+                                       const std::function<void(TQelIndexEntry&&)>& Row) {
+  std::string Query;
+  if (!Narrows(Condition, Query)) return false;
+  TReadTransaction Reading(FDb->Db);
   // A file not indexed has no text, so none is in both lists; a text left behind by a
   // damaged update must not make it two hits, nor a binary file that is a candidate.
-  Out.erase(std::unique(Out.begin(), Out.end(),
-                        [](const TQelIndexEntry& A, const TQelIndexEntry& B) { return A.Id == B.Id; }),
-            Out.end());
-  return Out;
+  std::unordered_set<std::int64_t> Seen;
+  const auto Once = [&](TQelIndexEntry&& E) {
+    if (Seen.insert(E.Id).second) Row(std::move(E));
+  };
+  // Two queries rather than one with OR, which would read every row: the text's
+  // candidates by their ids, and the files not indexed through their own index.
+  EachEntryWhere("SELECT id, path, size, mtime, ctime, inode, attr, indexed, seq, binary FROM files"
+                 " WHERE id IN (SELECT rowid FROM contents WHERE contents MATCH ?)",
+                 Query, Once);
+  EachEntryWhere("SELECT id, path, size, mtime, ctime, inode, attr, indexed, seq, binary FROM files"
+                 " WHERE indexed = 0",
+                 std::string(), Once);
+  // Only an index of binary texts (--binary) has binary files that are indexed.
+  if (AndBinary && Meta(FDb->Db, "binary") == "1")
+    EachEntryWhere("SELECT id, path, size, mtime, ctime, inode, attr, indexed, seq, binary"
+                   " FROM files WHERE binary <> 0 AND indexed <> 0",
+                   std::string(), Once);
+  return true;
 }
 
 bool TQelSearchIndex::RuledOut(const TQelIndexCondition& Condition,
@@ -602,6 +611,12 @@ bool TQelRuledOutStamps::Find(std::int64_t Inode, std::int64_t Size, std::int64_
 
 std::vector<TQelIndexEntry> TQelSearchIndex::EntriesWhere(const char* Sql, const std::string& Match) {
   std::vector<TQelIndexEntry> Out;
+  EachEntryWhere(Sql, Match, [&](TQelIndexEntry&& E) { Out.push_back(std::move(E)); });
+  return Out;
+}
+
+void TQelSearchIndex::EachEntryWhere(const char* Sql, const std::string& Match,
+                                     const std::function<void(TQelIndexEntry&&)>& Row) {
   TStatement S(FDb->Db, Sql);
   if (!Match.empty()) S.Bind(1, Match);
   while (S.Step()) {
@@ -616,9 +631,8 @@ std::vector<TQelIndexEntry> TQelSearchIndex::EntriesWhere(const char* Sql, const
     E.Indexed = S.Int(7) != 0;
     E.Seq = S.Int(8);
     E.Binary = S.Int(9) != 0;
-    Out.push_back(std::move(E));
+    Row(std::move(E));
   }
-  return Out;
 }
 
 std::unordered_set<std::int64_t> TQelSearchIndex::Candidates(const TQelIndexCondition& Condition) {

@@ -17,6 +17,7 @@
 #include <optional>
 #include <thread>
 #include "filesearch/content_search.h"
+#include "filesearch/worker_thread.h"
 #include "index/index_internal.h"
 #include "language/Qelbaserefine.h"
 #include "matching/Qelstrsupp.h"
@@ -28,12 +29,16 @@ namespace {
 
 enum TVerdict { vdNoMatch, vdMatch, vdOpenFailed, vdGone, vdBinary };
 
-// A candidate of the index's list, tested on disk.
+// A candidate of the index's list, tested on disk. Its record is made for its events
+// only: the candidates of a large list wait in this form.
 struct TJob {
-  TQelHxFileRecord Record;
-  std::string Path;           // as the search names it
+  std::string Path;         // as the search names it: its folder part, then its name
+  std::size_t NameAt = 0;   // where the name starts in Path
+  std::int64_t Size = 0;
+  std::string Attr;
   std::optional<TVerdict> Verdict;
   std::string Message;
+  PQelHxHitDetail Detail;
 };
 
 // The index's word on the files the walk is about to read: a file whose inode, size
@@ -47,7 +52,7 @@ class TIndexFilter : public TQelCandidateFilter {
 public:
   TIndexFilter(TQelSearchIndex& Index, const TQelIndexCondition& Condition, bool KeepBinary)
       : FKeepBinary(KeepBinary) {
-    FLoader = std::thread([this, &Index, Condition] {
+    FLoader = TQelWorkerThread([this, &Index, Condition] {
       try {
         FReady = Index.LookupRuledOut(Condition, FStamps);
       } catch (...) {
@@ -90,7 +95,7 @@ private:
   TQelRuledOutStamps FStamps;
   std::exception_ptr FFailure;
   mutable std::latch FLoaded{1};
-  std::thread FLoader;
+  TQelWorkerThread FLoader;
 };
 
 // One file tested on a worker by the file search's own content test (its reads, its
@@ -113,7 +118,7 @@ TVerdict Test(TQelContentSearcher& Searcher, const std::shared_ptr<const TQelCon
   }
   TQelContentResult Answer = Searcher.SearchOpened(Fd, Job.Path, Program, Now.Known ? Now.Size : -1);
   switch (Answer.Verdict) {
-    case cvMatch: Job.Record.Detail = std::move(Answer.Detail); return vdMatch;
+    case cvMatch: Job.Detail = std::move(Answer.Detail); return vdMatch;
     case cvBinary: return vdBinary;
     case cvOpenFailed: Job.Message = Answer.Message; return vdOpenFailed;
     case cvNoMatch: break;
@@ -121,7 +126,8 @@ TVerdict Test(TQelContentSearcher& Searcher, const std::shared_ptr<const TQelCon
   return vdNoMatch;
 }
 
-// Tests jobs on worker threads; the caller takes the finished ones in order. A worker
+// Tests jobs on worker threads; the caller takes the finished ones in the order they
+// were added (Take), or, once all are added, in an order of its own (Await). A worker
 // takes them a few at a time: one lock and one wake-up per chunk rather than per file.
 class TTester {
 public:
@@ -137,7 +143,7 @@ public:
     FWake.notify_all();
     FStart.notify_all();
     if (FStarter.joinable()) FStarter.join();  // FThreads is complete once it has returned
-    for (std::thread& T : FThreads) T.join();
+    for (TQelWorkerThread& T : FThreads) T.join();
   }
   // At least Jobs workers, started one after another by a thread of their own, so that
   // the caller goes on (to its query, to the first events) while they start. Jobs are
@@ -152,13 +158,13 @@ public:
       FStart.notify_one();
       return;
     }
-    FStarter = std::thread([this] {
+    FStarter = TQelWorkerThread([this] {
       std::unique_lock<std::mutex> L(FLock);
       for (;;) {
         FStart.wait(L, [&] { return FStop || FThreads.size() < FWanted; });
         if (FStop) return;
         L.unlock();
-        std::thread Worker([this] { Work(); });
+        TQelWorkerThread Worker([this] { Work(); });
         L.lock();
         FThreads.push_back(std::move(Worker));
       }
@@ -191,6 +197,14 @@ public:
     FJobs.pop_front();
     --FNext;
     return J;
+  }
+  // Job I (in the order added) once tested; after Close, with nothing Taken.
+  TJob& Await(std::size_t I) {
+    std::unique_lock<std::mutex> L(FLock);
+    FWaiting = true;
+    FDone.wait(L, [&] { return FJobs[I].Verdict.has_value(); });
+    FWaiting = false;
+    return FJobs[I];
   }
   std::size_t Pending() {
     std::lock_guard<std::mutex> L(FLock);
@@ -229,8 +243,8 @@ private:
   std::size_t FNext = 0;  // the first job no worker has taken
   bool FStop = false, FClosed = false, FWaiting = false;
   std::size_t FWanted = 0;
-  std::vector<std::thread> FThreads;  // written by FStarter only, under FLock
-  std::thread FStarter;
+  std::vector<TQelWorkerThread> FThreads;  // written by FStarter only, under FLock
+  TQelWorkerThread FStarter;
 };
 
 // The component's IndexFile: the search through the index it names.
@@ -340,52 +354,89 @@ void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refre
   Tester.emplace(Program, Grep.SkipBinary());
   constexpr int kEarlyWorkers = 4;
   Tester->Want(std::min(JobsOf(Jobs), kEarlyWorkers));
-  const std::vector<TQelIndexEntry> Entries = Index.CandidateEntries(Condition, Grep.SkipBinary());
   constexpr std::size_t kFilesPerWorker = 64;
-  Tester->Want(int(std::min<std::size_t>(std::size_t(JobsOf(Jobs)),
-                                         (Entries.size() + kFilesPerWorker - 1) / kFilesPerWorker)));
   const TQelHxResults Asked = Grep.ResultValues();
   const bool WasCancelled = Grep.Cancelled();
   auto Cancelled = [&] { return (Grep.Cancelled() && !WasCancelled) || Application->Terminated(); };
   if (Grep.InternalFoundList()) Grep.FoundList()->Clear();
   TQelSearchFileGrep* Sender = &Grep;
-  // Raises the events of the jobs tested, in order; Wait: all of them.
-  auto Drain = [&](bool Wait) {
-    while (std::optional<TJob> Job = Tester->Take(Wait)) {
-      if (Cancelled()) continue;
-      if (*Job->Verdict == vdOpenFailed) {
-        bool Continue = false;
-        Grep.OnFileError(Sender, Job->Path, Job->Message, Continue);
-        if (!Continue) throw EFOpenError(Job->Message);
-      } else if (*Job->Verdict == vdMatch) {
-        if (Grep.InternalFoundList()) Grep.FoundList()->Add(Job->Path);
-        Grep.OnFound(Sender, &Job->Record);
-        Job->Record.Detail.reset();  // the host's detail is not kept beyond its event
-      } else if (*Job->Verdict == vdBinary) {
-        Grep.OnBinaryFile(Sender, Job->Path);
-      }
+  // The events of a job tested.
+  auto Raise = [&](TJob& Job) {
+    if (Cancelled()) return;
+    if (*Job.Verdict == vdOpenFailed) {
+      bool Continue = false;
+      Grep.OnFileError(Sender, Job.Path, Job.Message, Continue);
+      if (!Continue) throw EFOpenError(Job.Message);
+    } else if (*Job.Verdict == vdMatch) {
+      TQelHxFileRecord Record;
+      if (QelHxInSet(Asked, srsDir)) Record.Dir = Job.Path.substr(0, Job.NameAt);
+      if (QelHxInSet(Asked, srsFilename)) Record.FileName = Job.Path.substr(Job.NameAt);
+      if (QelHxInSet(Asked, srsSize)) Record.Size = Job.Size;
+      if (QelHxInSet(Asked, srsAttr)) Record.AttrString = Job.Attr;
+      Record.Detail = std::move(Job.Detail);  // the host's detail is not kept beyond its event
+      if (Grep.InternalFoundList()) Grep.FoundList()->Add(Job.Path);
+      Grep.OnFound(Sender, &Record);
+    } else if (*Job.Verdict == vdBinary) {
+      Grep.OnBinaryFile(Sender, Job.Path);
     }
   };
   const TQelScanRules Rules = IndexedRules(Grep);
-  for (std::size_t D = 0; D < Dirs.size() && !Cancelled(); ++D) {
-    const std::string& Abs = AbsDirs[D];
-    TIndexedPlace Place;
-    for (const TQelIndexEntry& E : Entries) {
-      if (Cancelled()) break;
-      if (!SelectIndexed(E.Path, Dirs[D], Abs, Grep.RecurseSubDirs(), Rules, Place)) continue;
-      if (E.Size < Grep.MinSize() || (Grep.MaxSize() > 0 && E.Size > Grep.MaxSize())) continue;
+  // The job of entry E under the search's folder D; false when it is not searched there.
+  TIndexedPlace Place;
+  auto JobOf = [&](const TQelIndexEntry& E, std::size_t D, TJob& Job) {
+    if (!SelectIndexed(E.Path, Dirs[D], AbsDirs[D], Grep.RecurseSubDirs(), Rules, Place)) return false;
+    if (E.Size < Grep.MinSize() || (Grep.MaxSize() > 0 && E.Size > Grep.MaxSize())) return false;
+    Job.Path = std::move(Place.Path);
+    Job.NameAt = Place.Dir.size();
+    Job.Size = E.Size;
+    Job.Attr = E.Attr;
+    return true;
+  };
+  // The candidates go to the workers as the index reads them, so that testing them
+  // overlaps looking them up (a page of the index for each); their events then come
+  // in walk order, folder by folder, once all are known.
+  std::vector<std::pair<std::pair<std::size_t, std::int64_t>, std::size_t>> Order;  // (folder, seq), job
+  const bool Narrowed = Index.StreamCandidates(Condition, Grep.SkipBinary(), [&](TQelIndexEntry&& E) {
+    if (Cancelled()) return;
+    for (std::size_t D = 0; D < Dirs.size(); ++D) {
       TJob Job;
-      Job.Path = Place.Path;
-      if (QelHxInSet(Asked, srsDir)) Job.Record.Dir = Place.Dir;
-      if (QelHxInSet(Asked, srsFilename)) Job.Record.FileName = Place.Name;
-      if (QelHxInSet(Asked, srsSize)) Job.Record.Size = E.Size;
-      if (QelHxInSet(Asked, srsAttr)) Job.Record.AttrString = E.Attr;
+      if (!JobOf(E, D, Job)) continue;
+      Order.push_back({{D, E.Seq}, Order.size()});
       Tester->Add(std::move(Job));
-      Drain(Tester->Pending() > 4096);
+      // A worker for every kFilesPerWorker candidates, as they come.
+      if (Order.size() % kFilesPerWorker == 1)
+        Tester->Want(int(std::min<std::size_t>(std::size_t(JobsOf(Jobs)),
+                                               (Order.size() + kFilesPerWorker - 1) / kFilesPerWorker)));
     }
+  });
+  if (Narrowed) {
+    Tester->Close();
+    std::sort(Order.begin(), Order.end());
+    for (const auto& Entry : Order) {
+      if (Cancelled()) break;
+      Raise(Tester->Await(Entry.second));
+    }
+  } else {
+    // Every file, in walk order already: raised as they are tested, a bounded number
+    // waiting.
+    const std::vector<TQelIndexEntry> Entries = Index.Entries();
+    Tester->Want(int(std::min<std::size_t>(std::size_t(JobsOf(Jobs)),
+                                           (Entries.size() + kFilesPerWorker - 1) / kFilesPerWorker)));
+    auto Drain = [&](bool Wait) {
+      while (std::optional<TJob> Job = Tester->Take(Wait)) Raise(*Job);
+    };
+    for (std::size_t D = 0; D < Dirs.size() && !Cancelled(); ++D) {
+      for (const TQelIndexEntry& E : Entries) {
+        if (Cancelled()) break;
+        TJob Job;
+        if (!JobOf(E, D, Job)) continue;
+        Tester->Add(std::move(Job));
+        Drain(Tester->Pending() > 4096);
+      }
+    }
+    Tester->Close();
+    Drain(true);
   }
-  Tester->Close();
-  Drain(true);
   Tester.reset();
   if (Cancelled()) Grep.OnCancel(Sender); else Grep.OnFinished(Sender);
   Grep.OnEnd(Sender);
