@@ -15,6 +15,7 @@
 #include <latch>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include "filesearch/content_search.h"
 #include "filesearch/worker_thread.h"
@@ -158,17 +159,29 @@ public:
       FStart.notify_one();
       return;
     }
-    FStarter = TQelWorkerThread([this] {
-      std::unique_lock<std::mutex> L(FLock);
-      for (;;) {
-        FStart.wait(L, [&] { return FStop || FThreads.size() < FWanted; });
-        if (FStop) return;
-        L.unlock();
-        TQelWorkerThread Worker([this] { Work(); });
-        L.lock();
-        FThreads.push_back(std::move(Worker));
-      }
-    });
+    // Where no thread can be made, fewer workers (or none: the caller then tests
+    // every job itself).
+    try {
+      FStarter = TQelWorkerThread([this] {
+        std::unique_lock<std::mutex> L(FLock);
+        for (;;) {
+          FStart.wait(L, [&] { return FStop || FThreads.size() < FWanted; });
+          if (FStop) return;
+          L.unlock();
+          TQelWorkerThread Worker;
+          try {
+            Worker = TQelWorkerThread([this] { Work(); });
+          } catch (const std::system_error&) {
+            L.lock();
+            FWanted = FThreads.size();
+            continue;
+          }
+          L.lock();
+          FThreads.push_back(std::move(Worker));
+        }
+      });
+    } catch (const std::system_error&) {
+    }
   }
   void Add(TJob&& Job) {
     std::lock_guard<std::mutex> L(FLock);
@@ -188,9 +201,7 @@ public:
     std::unique_lock<std::mutex> L(FLock);
     if (Wait) {
       if (!FClosed && FNext < FJobs.size()) FWake.notify_all();  // a short last chunk
-      FWaiting = true;
-      FDone.wait(L, [&] { return FJobs.empty() || FJobs.front().Verdict.has_value(); });
-      FWaiting = false;
+      WaitFor(L, [&] { return FJobs.empty() || FJobs.front().Verdict.has_value(); });
     }
     if (FJobs.empty() || !FJobs.front().Verdict) return std::nullopt;
     TJob J = std::move(FJobs.front());
@@ -201,9 +212,7 @@ public:
   // Job I (in the order added) once tested; after Close, with nothing Taken.
   TJob& Await(std::size_t I) {
     std::unique_lock<std::mutex> L(FLock);
-    FWaiting = true;
-    FDone.wait(L, [&] { return FJobs[I].Verdict.has_value(); });
-    FWaiting = false;
+    WaitFor(L, [&] { return FJobs[I].Verdict.has_value(); });
     return FJobs[I];
   }
   std::size_t Pending() {
@@ -212,6 +221,28 @@ public:
   }
 
 private:
+  // Until Done: meanwhile the caller tests the jobs no worker has taken, so that the
+  // search goes on while workers start, and ends should none be made at all.
+  template <class TDone>
+  void WaitFor(std::unique_lock<std::mutex>& L, TDone Done) {
+    FWaiting = true;
+    while (!Done()) {
+      if (FNext == FJobs.size()) {
+        FDone.wait(L, [&] { return Done() || FNext < FJobs.size(); });
+        continue;
+      }
+      TJob& Job = FJobs[FNext++];
+      L.unlock();
+      if (!FOwnSearcher) {
+        FOwnSearcher.emplace();
+        FOwnSearcher->SetSkipBinary(FSkipBinary);
+      }
+      const TVerdict Verdict = Test(*FOwnSearcher, FProgram, Job);
+      L.lock();
+      Job.Verdict = Verdict;
+    }
+    FWaiting = false;
+  }
   void Work() {
     TQelContentSearcher Searcher;
     Searcher.SetSkipBinary(FSkipBinary);
@@ -221,9 +252,11 @@ private:
     for (;;) {
       FWake.wait(L, [&] {
         const std::size_t Ready = FJobs.size() - FNext;
-        return FStop || Ready >= Chunk || (Ready > 0 && (FClosed || FWaiting));
+        return FStop || FClosed || Ready >= Chunk || (Ready > 0 && FWaiting);
       });
-      if (FStop) return;
+      // Once no job is left to take, a worker ends while the caller raises the last
+      // events, rather than waiting to be woken and joined after them.
+      if (FStop || FNext == FJobs.size()) return;
       Mine.clear();
       // A deque keeps references to its elements through push_back and pop_front.
       while (FNext < FJobs.size() && Mine.size() < Chunk) Mine.push_back(&FJobs[FNext++]);
@@ -237,6 +270,7 @@ private:
   }
   const std::shared_ptr<const TQelContentProgram> FProgram;
   const bool FSkipBinary;
+  std::optional<TQelContentSearcher> FOwnSearcher;  // the caller's, once it tests a job
   std::mutex FLock;
   std::condition_variable FWake, FDone, FStart;
   std::deque<TJob> FJobs;
