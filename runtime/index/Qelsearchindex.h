@@ -56,7 +56,15 @@ std::string QelIndexToFts5(const TQelIndexCondition& Condition);
 // of a few of its rarest trigrams rather than a phrase, which FTS5 answers without
 // reading any position. It admits more files than the phrase would (each candidate is
 // tested anyway), never fewer.
-std::string QelIndexToFts5Candidates(const TQelIndexCondition& Condition);
+// With Files, the number of indexed files whose text holds each trigram (as the build
+// counted them; a trigram missing from it is in none): each text then asks for its
+// rarest trigram, and for a second one only where the rarest is common. Without it,
+// the rarest are guessed from how often their letters turn up in text.
+using TQelTrigramFiles = std::unordered_map<std::string, std::int64_t>;
+std::string QelIndexToFts5Candidates(const TQelIndexCondition& Condition,
+                                     const TQelTrigramFiles* Files = nullptr);
+// Every trigram QelIndexToFts5Candidates may ask of Condition's texts.
+std::vector<std::string> QelIndexTrigrams(const TQelIndexCondition& Condition);
 // A WHERE condition over the column Column with the texts as bound parameters $1,
 // $2, ... (Params receives them in order); "true" when nothing narrows.
 std::string QelIndexToPostgres(const TQelIndexCondition& Condition, const std::string& Column,
@@ -232,6 +240,8 @@ private:
   std::vector<std::string> FRoots;
   std::string FCodePage;
   bool FBinaryTextsWhole = true;  // no text of a binary file was cut short at a zero byte
+  bool FCountedTrigrams = false;  // table trigrams holds the build's counts
+  mutable TQelTrigramFiles FTrigramFiles;  // the counts looked up so far
 };
 
 // The same rows in PostgreSQL, for an archive that a team shares: the contents are

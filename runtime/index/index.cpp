@@ -121,7 +121,8 @@ const char* const kSchema =
     " binary INTEGER NOT NULL, indexed INTEGER NOT NULL, seq INTEGER NOT NULL);"
     "CREATE VIRTUAL TABLE contents USING fts5(body, tokenize='trigram case_sensitive 1');"
     "CREATE INDEX files_unindexed ON files(id) WHERE indexed = 0;"
-    "CREATE TABLE stamps(seq INTEGER PRIMARY KEY, data BLOB NOT NULL);";
+    "CREATE TABLE stamps(seq INTEGER PRIMARY KEY, data BLOB NOT NULL);"
+    "CREATE TABLE trigrams(gram TEXT PRIMARY KEY, files INTEGER NOT NULL) WITHOUT ROWID;";
 
 // The files that are always candidates, found without reading every row; an index
 // made before it existed gets it at its next update.
@@ -134,6 +135,50 @@ const char* const kStampsTable = "CREATE TABLE IF NOT EXISTS stamps(seq INTEGER 
 // One file in the blob: inode, size, mtime, ctime and id * 2 + binary, each eight
 // bytes little-endian, sorted by inode.
 constexpr std::size_t kStampFields = 5, kStampBytes = kStampFields * 8;
+
+// How many indexed texts hold each trigram of printable ASCII (the only ones a search
+// asks FTS5 for), counted as the build hands the texts to the index and written to
+// table trigrams: the candidate query then asks for the rare ones it knows of rather
+// than those whose letters look rare. Updates leave the counts as they are: they only
+// choose what to ask, never what a search finds. An index made before them has none.
+class TTrigramCounter {
+public:
+  void Add(const std::string& Text) {
+    if (FCount.empty()) {
+      FCount.assign(kKeys, 0);
+      FLast.assign(kKeys, 0);
+    }
+    ++FText;
+    unsigned Key = 0, Run = 0;
+    for (const unsigned char C : Text) {
+      if (C < kFirst || C > kLast) {
+        Run = 0;
+        continue;
+      }
+      Key = Key % (kSpan * kSpan) * kSpan + (C - kFirst);
+      if (++Run >= 3 && FLast[Key] != FText) {
+        FLast[Key] = FText;
+        ++FCount[Key];
+      }
+    }
+  }
+  void Write(sqlite3* Db) const {
+    TStatement Put(Db, "INSERT INTO trigrams(gram, files) VALUES(?, ?)");
+    for (unsigned Key = 0; Key < FCount.size(); ++Key) {
+      if (FCount[Key] == 0) continue;
+      const char Gram[3] = {char(Key / (kSpan * kSpan) + kFirst), char(Key / kSpan % kSpan + kFirst),
+                            char(Key % kSpan + kFirst)};
+      Put.Bind(1, std::string(Gram, 3)).Bind(2, std::int64_t(FCount[Key])).Run();
+    }
+  }
+
+private:
+  static constexpr unsigned char kFirst = 0x20, kLast = 0x7e;
+  static constexpr unsigned kSpan = kLast - kFirst + 1, kKeys = kSpan * kSpan * kSpan;
+  std::vector<std::uint32_t> FCount;  // texts holding each trigram
+  std::vector<std::uint32_t> FLast;   // the last text that counted it
+  std::uint32_t FText = 0;
+};
 
 // Statements that read, run as one transaction: one lock and one look for a journal
 // rather than one per statement, and the pages read stay valid between them.
@@ -307,6 +352,8 @@ void TQelSearchIndex::Load() {
     TReadTransaction Reading(Db);
     TStatement Probe(Db, "SELECT count(*) FROM sqlite_schema WHERE name = 'meta'");
     if (!Probe.Step() || Probe.Int(0) == 0) throw EQelIndexError("");
+    TStatement Counted(Db, "SELECT count(*) FROM sqlite_schema WHERE name = 'trigrams'");
+    FCountedTrigrams = Counted.Step() && Counted.Int(0) != 0;
     TStatement All(Db, "SELECT key, value FROM meta");
     while (All.Step()) Values[All.Text(0)] = All.Text(1);
     if (Values["application"] != kApplication) throw EQelIndexError("");
@@ -385,6 +432,7 @@ void TQelSearchIndex::Build(const std::string& File, const std::vector<std::stri
     std::vector<std::string> Paths;
     for (const TListedFile& F : Listed) Paths.push_back(F.Path);
     TRowWriter Writer(Db);
+    TTrigramCounter Trigrams;
     TQelIndexProgress Progress;
     Progress.Total = std::int64_t(Paths.size());
     std::size_t InBatch = 0;
@@ -395,6 +443,7 @@ void TQelSearchIndex::Build(const std::string& File, const std::vector<std::stri
         [&](std::size_t I, TReadFile& R) {
           if (!R.Ok) R = Unread(Paths[I], Options, R);
           Writer.Put(0, Paths[I], Listed[I].Attr, std::int64_t(I), R);
+          if (R.Indexed) Trigrams.Add(R.Folded);
           BatchBytes += std::int64_t(R.Folded.size());
           Progress.Bytes += R.Stamp.Size;
           ++Progress.Done;
@@ -409,6 +458,7 @@ void TQelSearchIndex::Build(const std::string& File, const std::vector<std::stri
     if (!Complete) throw EQelIndexError("interrupted: the index was not changed");
     WriteStamps(Db);
     SetBinaryTextsWhole(Db);
+    Trigrams.Write(Db);
     Exec(Db, "COMMIT");
     Exec(Db, "INSERT INTO contents(contents) VALUES('optimize')");
   }
@@ -431,7 +481,29 @@ std::vector<TQelIndexEntry> TQelSearchIndex::Entries() {
 }
 
 bool TQelSearchIndex::Narrows(const TQelIndexCondition& Condition, std::string& Query) const {
-  Query = QelIndexToFts5Candidates(Condition);
+  if (FCountedTrigrams) {
+    // The counts of the condition's trigrams not looked up yet, in one statement.
+    std::vector<std::string> Wanted;
+    for (std::string& T : QelIndexTrigrams(Condition))
+      if (FTrigramFiles.find(T) == FTrigramFiles.end() &&
+          std::find(Wanted.begin(), Wanted.end(), T) == Wanted.end())
+        Wanted.push_back(std::move(T));
+    // A long text has many: a few hundred parameters a statement.
+    constexpr std::size_t kPerStatement = 256;
+    for (std::size_t From = 0; From < Wanted.size(); From += kPerStatement) {
+      const std::size_t To = std::min(Wanted.size(), From + kPerStatement);
+      std::string Sql = "SELECT gram, files FROM trigrams WHERE gram IN (?";
+      for (std::size_t I = From + 1; I < To; ++I) Sql += ", ?";
+      Sql += ")";
+      TStatement Look(FDb->Db, Sql.c_str());
+      for (std::size_t I = From; I < To; ++I) {
+        Look.Bind(int(I - From + 1), Wanted[I]);
+        FTrigramFiles[Wanted[I]] = 0;  // in no text, unless listed
+      }
+      while (Look.Step()) FTrigramFiles[Look.Text(0)] = Look.Int(1);
+    }
+  }
+  Query = QelIndexToFts5Candidates(Condition, FCountedTrigrams ? &FTrigramFiles : nullptr);
   return !Query.empty() && FCodePage == CodePageName(GetAnsiCodePage()) && FBinaryTextsWhole;
 }
 

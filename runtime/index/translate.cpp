@@ -133,17 +133,47 @@ int Commonness(unsigned char C) {
   return 5;
 }
 
+// The trigrams of Text to ask for where the build counted the files holding each:
+// the rarest, which alone leaves at most its files to test, and the next rarest where
+// that is still many. A second rare trigram of the same word seldom rules a file out
+// (both come from the word), and each one more costs FTS5 a walk through its list:
+// "XYL" AND "MBR" took 0.56 ms where the four trigrams the letters chose took 1.26.
+std::vector<std::string> CountedTrigrams(const std::string& Text, const TQelTrigramFiles& Files) {
+  constexpr std::int64_t kFewFiles = 1000;
+  const std::size_t Count = Text.size() - 2;
+  std::vector<std::int64_t> In(Count);
+  for (std::size_t I = 0; I < Count; ++I) {
+    const auto Found = Files.find(Text.substr(I, 3));
+    In[I] = Found == Files.end() ? 0 : Found->second;
+  }
+  std::size_t First = 0;
+  for (std::size_t I = 1; I < Count; ++I)
+    if (In[I] < In[First]) First = I;
+  std::vector<std::size_t> Taken{First};
+  if (In[First] > kFewFiles && Count > 1) {
+    std::size_t Next = First == 0 ? 1 : 0;
+    for (std::size_t I = 0; I < Count; ++I)
+      if (I != First && In[I] < In[Next]) Next = I;
+    Taken.push_back(Next);
+  }
+  std::sort(Taken.begin(), Taken.end());
+  std::vector<std::string> Out;
+  for (std::size_t T : Taken) Out.push_back(Text.substr(T, 3));
+  return Out;
+}
+
 // The trigrams of Text the candidate query asks for: the two rarest that do not
 // overlap (overlapping ones when the text is too short for two apart), or the one of a
 // three-byte text. Any file holding Text holds them; the files they admit besides are
 // ruled out by the test of each candidate. Two rare trigrams leave few such files,
 // and each trigram more costs FTS5 a walk through its list, which for a common one
 // (OND in xylofrond) took longer than testing the few files it would rule out.
-std::vector<std::string> CandidateTrigrams(const std::string& Text) {
+std::vector<std::string> CandidateTrigrams(const std::string& Text, const TQelTrigramFiles* Files) {
   constexpr std::size_t kKept = 2;
   std::vector<std::string> Out;
   if (Text.size() < 3) return Out;
   const std::size_t Count = Text.size() - 2;
+  if (Files != nullptr) return CountedTrigrams(Text, *Files);
   if (Count <= kKept) {
     for (std::size_t I = 0; I < Count; ++I) Out.push_back(Text.substr(I, 3));
     return Out;
@@ -177,19 +207,29 @@ std::vector<std::string> CandidateTrigrams(const std::string& Text) {
 
 }  // namespace
 
-std::string QelIndexToFts5Candidates(const TQelIndexCondition& C) {
+std::string QelIndexToFts5Candidates(const TQelIndexCondition& C, const TQelTrigramFiles* Files) {
+  const auto Part = [Files](const TQelIndexCondition& P) { return QelIndexToFts5Candidates(P, Files); };
   switch (C.Kind) {
     case TCond::ikAll: return std::string();
     case TCond::ikText: {
       TCond Trigrams;
-      for (std::string& T : CandidateTrigrams(C.Text))
+      for (std::string& T : CandidateTrigrams(C.Text, Files))
         Trigrams = Combine(TCond::ikAnd, std::move(Trigrams), Text(std::move(T)));
       return QelIndexToFts5(Trigrams);
     }
-    case TCond::ikAnd: return Join(C, " AND ", QelIndexToFts5Candidates);
-    case TCond::ikOr: return Join(C, " OR ", QelIndexToFts5Candidates);
+    case TCond::ikAnd: return Join(C, " AND ", Part);
+    case TCond::ikOr: return Join(C, " OR ", Part);
   }
   return std::string();
+}
+
+std::vector<std::string> QelIndexTrigrams(const TQelIndexCondition& C) {
+  std::vector<std::string> Out;
+  if (C.Kind == TCond::ikText)
+    for (std::size_t I = 0; I + 3 <= C.Text.size(); ++I) Out.push_back(C.Text.substr(I, 3));
+  for (const TQelIndexCondition& P : C.Parts)
+    for (std::string& T : QelIndexTrigrams(P)) Out.push_back(std::move(T));
+  return Out;
 }
 
 std::string QelIndexToPostgres(const TQelIndexCondition& C, const std::string& Column,

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <map>
 #include <random>
 #include <set>
 #include <unordered_map>
@@ -488,6 +489,53 @@ void ReverseStampRecords(const std::string& Db) {
 // Files are looked up in the packed stamps by inode whatever order the records are in
 // (those of a damaged blob may not be sorted), and every name of a file with hard links
 // is found under its one inode.
+// The build counts the texts that hold each trigram (binary files left out unless
+// indexed); the counts choose what the candidate query asks, never what is found:
+// wrong or missing ones give the same hits.
+TEST(SearchIndex, TrigramCountsChooseTheQueryNotTheHits) {
+  CodePageScope Scope(cpUtf8);
+  TScratchDir Dir;
+  const std::string Root = Dir.Path() + "/tree", Db = Dir.Path() + "/index.db";
+  Write(Root + "/a.txt", "the quick fox");
+  Write(Root + "/b.txt", "quiet foxes, quiet");
+  Write(Root + "/c.txt", "Fox\nfox");
+  Write(Root + "/bin.dat", std::string("fox\0quick", 10));
+  TQelSearchIndex::Build(Db, {Root}, TQelIndexBuildOptions{});
+  {
+    std::map<std::string, std::int64_t> Counts;
+    sqlite3* H = nullptr;
+    ASSERT_EQ(sqlite3_open(Db.c_str(), &H), SQLITE_OK);
+    sqlite3_stmt* S = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(H, "SELECT gram, files FROM trigrams", -1, &S, nullptr), SQLITE_OK);
+    while (sqlite3_step(S) == SQLITE_ROW)
+      Counts[reinterpret_cast<const char*>(sqlite3_column_text(S, 0))] = sqlite3_column_int64(S, 1);
+    sqlite3_finalize(S);
+    sqlite3_close(H);
+    EXPECT_EQ(Counts["FOX"], 3);  // once a text however often, the binary file left out
+    EXPECT_EQ(Counts["QUI"], 2);
+    EXPECT_EQ(Counts["UIE"], 1);
+    EXPECT_EQ(Counts.count("OX\n"), 0u);  // printable bytes only
+    EXPECT_EQ(Counts["THE"], 1);
+  }
+  std::mt19937 Rng(11);
+  RandomTree(Rng, Root + "/more", kUtf8Words, 40);
+  {
+    TQelSearchIndex Index(Db);
+    Index.Update(TQelIndexBuildOptions{});  // counts of the build: the new files are not in them
+    Compare(Index, Root, Rng, kUtf8Words, 15, true, "counts of the build only");
+  }
+  Sql(Db, "UPDATE trigrams SET files = 1000000 - files");
+  {
+    TQelSearchIndex Index(Db, TQelSearchIndex::iaRead);
+    Compare(Index, Root, Rng, kUtf8Words, 15, true, "counts upside down");
+  }
+  Sql(Db, "DROP TABLE trigrams");
+  {
+    TQelSearchIndex Index(Db, TQelSearchIndex::iaRead);
+    Compare(Index, Root, Rng, kUtf8Words, 15, true, "no counts");
+  }
+}
+
 TEST(SearchIndex, PackedStampsLookUpHardLinksInAnyOrder) {
   CodePageScope Scope(cpUtf8);
   TScratchDir Dir;

@@ -78,6 +78,33 @@ TEST(IndexTranslate, Fts5CandidatesAskForAFewRareTrigrams) {
     EXPECT_EQ(QelIndexToFts5Candidates(ConditionOf(C.Expression)), C.Query) << C.Expression;
 }
 
+// With the build's counts: the rarest trigram alone where it is in few files, the next
+// rarest that does not overlap it where it is in many; one in no file at all is the
+// rarest of all.
+TEST(IndexTranslate, Fts5CandidatesAskForTheTrigramsCountedRarest) {
+  CodePageScope Utf8(cpUtf8);
+  const TQelTrigramFiles Files = {
+      {"QUE", 8000}, {"UEM", 200}, {"EMB", 7900}, {"MBR", 200}, {"BRA", 200}, {"RAS", 9000}, {"AST", 14000},
+      {"XYL", 200},  {"YLO", 6000}, {"LOF", 7500}, {"OFR", 200}, {"FRO", 16000}, {"RON", 12000}, {"OND", 13000},
+      {"THE", 19000}, {"HER", 15000}, {"ERE", 9000}, {"REA", 5000}, {"EAF", 1500}, {"AFT", 3000},
+      {"FTE", 2500}, {"TER", 12000}, {"DOG", 5000}, {"OGS", 1200}, {"FOX", 300}};
+  const struct {
+    const char* Expression;
+    const char* Query;
+  } Cases[] = {
+      {"fox", "\"FOX\""},
+      {"quembrast", "\"UEM\""},  // not QUE, whose letters look rarest
+      {"xylofrond NEAR quembrast", "(\"XYL\" AND \"UEM\")"},
+      {"thereafter", "(\"EAF\" AND \"FTE\")"},  // in many files: the next rarest apart from it
+      {"dogs", "(\"DOG\" AND \"OGS\")"},         // too short for two apart
+      {"zzyzx", "\"ZZY\""},                          // in no text at all
+      {"fox OR quembrast", "(\"FOX\" OR \"UEM\")"},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(QelIndexToFts5Candidates(ConditionOf(C.Expression), &Files), C.Query) << C.Expression;
+  EXPECT_EQ(QelIndexTrigrams(ConditionOf("dogs OR fox")), (std::vector<std::string>{"DOG", "OGS", "FOX"}));
+}
+
 TEST(IndexTranslate, OtherEngines) {
   CodePageScope Utf8(cpUtf8);
   TQelRefine Refine(nullptr);
