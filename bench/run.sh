@@ -381,7 +381,7 @@ time_case() {
     --export-csv "$work/case$c.csv" "${args[@]}" >&2
   local medians cpus
   mapfile -t medians < <(awk -F, 'NR == 1 { for (k = 1; k <= NF; k++) if ($k == "median") col = k; next }
-                                  { printf "%.3f\n", $col }' "$work/case$c.csv")
+                                  { printf "%.4f\n", $col }' "$work/case$c.csv")
   # Mean user + system seconds: on a shared machine, what the command itself cost.
   mapfile -t cpus < <(awk -F, 'NR == 1 { for (k = 1; k <= NF; k++) { if ($k == "user") u = k; if ($k == "system") y = k }; next }
                                { printf "%.3f\n", $u + $y }' "$work/case$c.csv")
