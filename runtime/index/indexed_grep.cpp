@@ -38,6 +38,7 @@ struct TJob {
   std::int64_t Size = 0;
   std::string Attr;
   std::optional<TVerdict> Verdict;
+  bool Taken = false;       // by a worker or the caller, to test
   std::string Message;
   PQelHxHitDetail Detail;
 };
@@ -183,10 +184,18 @@ public:
     } catch (const std::system_error&) {
     }
   }
-  void Add(TJob&& Job) {
+  // First: a large file, which a worker takes alone and before the others so that it
+  // does not end the search late, nor hold up the few taken with it. Only for jobs
+  // Awaited, not Taken.
+  void Add(TJob&& Job, bool First = false) {
     std::lock_guard<std::mutex> L(FLock);
     FJobs.push_back(std::move(Job));
-    if (FJobs.size() - FNext >= Chunk) FWake.notify_one();
+    if (First) {
+      FFirst.push_back(FJobs.size() - 1);
+      FWake.notify_one();
+    } else if (FJobs.size() - FNext >= Chunk) {
+      FWake.notify_one();
+    }
   }
   // No more jobs: the workers take what is left however little.
   void Close() {
@@ -227,11 +236,12 @@ private:
   void WaitFor(std::unique_lock<std::mutex>& L, TDone Done) {
     FWaiting = true;
     while (!Done()) {
-      if (FNext == FJobs.size()) {
-        FDone.wait(L, [&] { return Done() || FNext < FJobs.size(); });
+      TJob* Next = TakeNext();
+      if (Next == nullptr) {
+        FDone.wait(L, [&] { return Done() || Untaken(); });
         continue;
       }
-      TJob& Job = FJobs[FNext++];
+      TJob& Job = *Next;
       L.unlock();
       if (!FOwnSearcher) {
         FOwnSearcher.emplace();
@@ -243,6 +253,17 @@ private:
     }
     FWaiting = false;
   }
+  // Under FLock: whether some job is left to take, and the next one in order.
+  bool Untaken() {
+    while (FNext < FJobs.size() && FJobs[FNext].Taken) ++FNext;
+    return FNext < FJobs.size();
+  }
+  TJob* TakeNext() {
+    if (!Untaken()) return nullptr;
+    TJob& Job = FJobs[FNext++];
+    Job.Taken = true;
+    return &Job;
+  }
   void Work() {
     TQelContentSearcher Searcher;
     Searcher.SetSkipBinary(FSkipBinary);
@@ -252,14 +273,27 @@ private:
     for (;;) {
       FWake.wait(L, [&] {
         const std::size_t Ready = FJobs.size() - FNext;
-        return FStop || FClosed || Ready >= Chunk || (Ready > 0 && FWaiting);
+        return FStop || FClosed || !FFirst.empty() || Ready >= Chunk || (Ready > 0 && FWaiting);
       });
-      // Once no job is left to take, a worker ends while the caller raises the last
-      // events, rather than waiting to be woken and joined after them.
-      if (FStop || FNext == FJobs.size()) return;
       Mine.clear();
       // A deque keeps references to its elements through push_back and pop_front.
-      while (FNext < FJobs.size() && Mine.size() < Chunk) Mine.push_back(&FJobs[FNext++]);
+      while (!FStop && !FFirst.empty() && Mine.empty()) {
+        TJob& Large = FJobs[FFirst.front()];
+        FFirst.pop_front();
+        if (Large.Taken) continue;  // reached in order already
+        Large.Taken = true;
+        Mine.push_back(&Large);
+      }
+      if (!FStop && Mine.empty())
+        while (Mine.size() < Chunk) {
+          TJob* Job = TakeNext();
+          if (Job == nullptr) break;
+          Mine.push_back(Job);
+        }
+      // Once no job is left to take, a worker ends while the caller raises the last
+      // events, rather than waiting to be woken and joined after them.
+      if (FStop || (Mine.empty() && FClosed)) return;
+      if (Mine.empty()) continue;  // what woke it was taken by another
       L.unlock();
       Verdicts.clear();
       for (TJob* Job : Mine) Verdicts.push_back(Test(Searcher, FProgram, *Job));
@@ -274,7 +308,8 @@ private:
   std::mutex FLock;
   std::condition_variable FWake, FDone, FStart;
   std::deque<TJob> FJobs;
-  std::size_t FNext = 0;  // the first job no worker has taken
+  std::size_t FNext = 0;  // no job before it is left to take
+  std::deque<std::size_t> FFirst;  // large jobs not taken yet, to be taken first
   bool FStop = false, FClosed = false, FWaiting = false;
   std::size_t FWanted = 0;
   std::vector<TQelWorkerThread> FThreads;  // written by FStarter only, under FLock
@@ -389,6 +424,9 @@ void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refre
   constexpr int kEarlyWorkers = 4;
   Tester->Want(std::min(JobsOf(Jobs), kEarlyWorkers));
   constexpr std::size_t kFilesPerWorker = 64;
+  // A file that takes a worker about as long as a few dozen others (1 MiB: a
+  // millisecond or more of reading when no early hit stops it).
+  constexpr std::int64_t kLargeFile = std::int64_t(1) << 20;
   const TQelHxResults Asked = Grep.ResultValues();
   const bool WasCancelled = Grep.Cancelled();
   auto Cancelled = [&] { return (Grep.Cancelled() && !WasCancelled) || Application->Terminated(); };
@@ -436,7 +474,7 @@ void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refre
       TJob Job;
       if (!JobOf(E, D, Job)) continue;
       Order.push_back({{D, E.Seq}, Order.size()});
-      Tester->Add(std::move(Job));
+      Tester->Add(std::move(Job), E.Size >= kLargeFile);
       // A worker for every kFilesPerWorker candidates, as they come.
       if (Order.size() % kFilesPerWorker == 1)
         Tester->Want(int(std::min<std::size_t>(std::size_t(JobsOf(Jobs)),

@@ -492,6 +492,34 @@ void ReverseStampRecords(const std::string& Db) {
 // The build counts the texts that hold each trigram (binary files left out unless
 // indexed); the counts choose what the candidate query asks, never what is found:
 // wrong or missing ones give the same hits.
+// Large candidates are tested first, each on its own; their events still come in walk
+// order among the others', and a large file that holds the word only at its end, or
+// not near enough, is answered as the scan answers it.
+TEST(SearchIndex, LargeCandidatesTestedFirstAnsweredInOrder) {
+  CodePageScope Scope(cpUtf8);
+  TScratchDir Dir;
+  const std::string Root = Dir.Path() + "/tree", Db = Dir.Path() + "/index.db";
+  std::string Filler(3 << 19, 'a');
+  for (std::size_t I = 80; I < Filler.size(); I += 81) Filler[I] = '\n';
+  for (int I = 0; I < 40; ++I) {
+    const std::string Name = Root + "/d" + std::to_string(I % 4) + "/f" + std::to_string(I) + ".txt";
+    if (I % 9 == 4) Write(Name, Filler + " fox ... zebra");     // large, the words at its end
+    else if (I % 9 == 7) Write(Name, "zebra " + Filler + " fox");  // large, the words far apart
+    else Write(Name, I % 2 ? "fox zebra" : "fox");
+  }
+  TQelSearchIndex::Build(Db, {Root}, TQelIndexBuildOptions{});
+  TQelSearchIndex Index(Db, TQelSearchIndex::iaRead);
+  for (const char* Expression : {"fox", "fox NEAR zebra", "fox AND NOT zebra"}) {
+    const THits Want = Scan(Root, Expression, {});
+    const THits Trusted = Indexed(Index, Root, Expression, {}, false);
+    EXPECT_EQ(std::set<std::string>(Trusted.Paths.begin(), Trusted.Paths.end()),
+              std::set<std::string>(Want.Paths.begin(), Want.Paths.end()))
+        << Expression;
+    EXPECT_EQ(Trusted.Paths, InIndexOrder(Index, Trusted.Paths)) << Expression;
+    EXPECT_EQ(Indexed(Index, Root, Expression, {}, true).Paths, Want.Paths) << Expression;
+  }
+}
+
 TEST(SearchIndex, TrigramCountsChooseTheQueryNotTheHits) {
   CodePageScope Scope(cpUtf8);
   TScratchDir Dir;
