@@ -481,14 +481,15 @@ std::vector<TQelIndexEntry> TQelSearchIndex::Entries() {
 }
 
 bool TQelSearchIndex::Narrows(const TQelIndexCondition& Condition, std::string& Query) const {
+  Query.clear();
+  // Folded as this search folds, and no binary text cut short: else nothing is ruled out.
+  if (FCodePage != CodePageName(GetAnsiCodePage()) || !FBinaryTextsWhole) return false;
   if (FCountedTrigrams) {
-    // The counts of the condition's trigrams not looked up yet, in one statement.
-    std::vector<std::string> Wanted;
-    for (std::string& T : QelIndexTrigrams(Condition))
-      if (FTrigramFiles.find(T) == FTrigramFiles.end() &&
-          std::find(Wanted.begin(), Wanted.end(), T) == Wanted.end())
-        Wanted.push_back(std::move(T));
-    // A long text has many: a few hundred parameters a statement.
+    // The counts of the condition's trigrams not looked up yet, a few hundred a statement.
+    std::vector<std::string> Wanted = QelIndexTrigrams(Condition);
+    std::sort(Wanted.begin(), Wanted.end());
+    Wanted.erase(std::unique(Wanted.begin(), Wanted.end()), Wanted.end());
+    std::erase_if(Wanted, [&](const std::string& T) { return FTrigramFiles.count(T) != 0; });
     constexpr std::size_t kPerStatement = 256;
     for (std::size_t From = 0; From < Wanted.size(); From += kPerStatement) {
       const std::size_t To = std::min(Wanted.size(), From + kPerStatement);
@@ -504,7 +505,7 @@ bool TQelSearchIndex::Narrows(const TQelIndexCondition& Condition, std::string& 
     }
   }
   Query = QelIndexToFts5Candidates(Condition, FCountedTrigrams ? &FTrigramFiles : nullptr);
-  return !Query.empty() && FCodePage == CodePageName(GetAnsiCodePage()) && FBinaryTextsWhole;
+  return !Query.empty();
 }
 
 std::vector<TQelIndexEntry> TQelSearchIndex::CandidateEntries(const TQelIndexCondition& Condition,

@@ -16,7 +16,6 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
-#include <thread>
 #include "filesearch/content_search.h"
 #include "filesearch/worker_thread.h"
 #include "index/index_internal.h"
@@ -424,6 +423,10 @@ void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refre
   constexpr int kEarlyWorkers = 4;
   Tester->Want(std::min(JobsOf(Jobs), kEarlyWorkers));
   constexpr std::size_t kFilesPerWorker = 64;
+  auto WantFor = [&](std::size_t Candidates) {
+    Tester->Want(int(std::min<std::size_t>(std::size_t(JobsOf(Jobs)),
+                                           (Candidates + kFilesPerWorker - 1) / kFilesPerWorker)));
+  };
   // A file that takes a worker about as long as a few dozen others (1 MiB: a
   // millisecond or more of reading when no early hit stops it).
   constexpr std::int64_t kLargeFile = std::int64_t(1) << 20;
@@ -476,9 +479,7 @@ void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refre
       Order.push_back({{D, E.Seq}, Order.size()});
       Tester->Add(std::move(Job), E.Size >= kLargeFile);
       // A worker for every kFilesPerWorker candidates, as they come.
-      if (Order.size() % kFilesPerWorker == 1)
-        Tester->Want(int(std::min<std::size_t>(std::size_t(JobsOf(Jobs)),
-                                               (Order.size() + kFilesPerWorker - 1) / kFilesPerWorker)));
+      if (Order.size() % kFilesPerWorker == 1) WantFor(Order.size());
     }
   });
   if (Narrowed) {
@@ -492,8 +493,7 @@ void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refre
     // Every file, in walk order already: raised as they are tested, a bounded number
     // waiting.
     const std::vector<TQelIndexEntry> Entries = Index.Entries();
-    Tester->Want(int(std::min<std::size_t>(std::size_t(JobsOf(Jobs)),
-                                           (Entries.size() + kFilesPerWorker - 1) / kFilesPerWorker)));
+    WantFor(Entries.size());
     auto Drain = [&](bool Wait) {
       while (std::optional<TJob> Job = Tester->Take(Wait)) Raise(*Job);
     };
