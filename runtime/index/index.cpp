@@ -519,23 +519,27 @@ std::vector<TQelIndexEntry> TQelSearchIndex::CandidateEntries(const TQelIndexCon
 
 bool TQelSearchIndex::StreamCandidates(const TQelIndexCondition& Condition, bool AndBinary,
                                        const std::function<void(TQelIndexEntry&&)>& Row) {
+  // One transaction for the trigram counts and the rows: each takes and drops the
+  // file's lock, and checks the file for changes, otherwise.
+  TReadTransaction Reading(FDb->Db);
   std::string Query;
   if (!Narrows(Condition, Query)) return false;
-  TReadTransaction Reading(FDb->Db);
   // A file not indexed has no text, so none is in both lists; a text left behind by a
   // damaged update must not make it two hits, nor a binary file that is a candidate.
   std::unordered_set<std::int64_t> Seen;
   const auto Once = [&](TQelIndexEntry&& E) {
     if (Seen.insert(E.Id).second) Row(std::move(E));
   };
-  // Two queries rather than one with OR, which would read every row: the text's
-  // candidates by their ids, and the files not indexed through their own index.
-  EachEntryWhere("SELECT id, path, size, mtime, ctime, inode, attr, indexed, seq, binary FROM files"
-                 " WHERE id IN (SELECT rowid FROM contents WHERE contents MATCH ?)",
-                 Query, Once);
-  EachEntryWhere("SELECT id, path, size, mtime, ctime, inode, attr, indexed, seq, binary FROM files"
+  // Not one query with OR, which would read every row: the texts' candidates, each
+  // row looked up as the text index yields its id (where "id IN (...)" would first
+  // gather all the ids in a temporary table), then the files not indexed through their
+  // own index. One statement for both: preparing one costs about as much as its rows.
+  EachEntryWhere("SELECT f.id, f.path, f.size, f.mtime, f.ctime, f.inode, f.attr, f.indexed, f.seq, f.binary"
+                 " FROM contents CROSS JOIN files AS f ON f.id = contents.rowid WHERE contents MATCH ?1"
+                 " UNION ALL"
+                 " SELECT id, path, size, mtime, ctime, inode, attr, indexed, seq, binary FROM files"
                  " WHERE indexed = 0",
-                 std::string(), Once);
+                 Query, Once);
   // Only an index of binary texts (--binary) has binary files that are indexed.
   if (AndBinary && Meta(FDb->Db, "binary") == "1")
     EachEntryWhere("SELECT id, path, size, mtime, ctime, inode, attr, indexed, seq, binary"

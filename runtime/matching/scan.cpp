@@ -18,6 +18,9 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#if __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#endif
 #define QELHX_X86 1
 #endif
 
@@ -354,8 +357,15 @@ Int64 ScanSse2(const TFindPattern& P, const Byte* Data, Int64 Candidates, Int64&
 }
 
 const int BestScanLevel = [] {
+#if defined(CPU_FEATURE_ACTIVE)
+  // What the C library found at the start: asking the processor again costs a trap to
+  // the hypervisor per question in a virtual machine, some 6 us, and the compiler's own
+  // check asks a dozen of them at every start.
+  return CPU_FEATURE_ACTIVE(AVX2) ? 2 : 1;
+#else
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") ? 2 : 1;
+#endif
 }();
 }  // namespace
 #else
