@@ -190,6 +190,11 @@ private:
 // ---- Class registry (thread-safe). A name registered twice for different classes
 // raises EFilerError; registering the same table again does nothing.
 void RegisterClass(const TClassInfo* Info);
+// The same for the class Name whose table Info builds, built when the registry is first
+// asked for that name: a table of many properties costs a program's start much more
+// than a lookup, and most runs never look. Info must not call the registry. A clash
+// with a name registered already raises when the table is built.
+void RegisterClass(const char* Name, const TClassInfo* (*Info)());
 void RegisterClasses(std::initializer_list<const TClassInfo*> Infos);
 void UnRegisterClass(const TClassInfo* Info);
 const TClassInfo* GetClass(const AnsiString& Name);   // null when not registered

@@ -174,20 +174,52 @@ std::vector<const TPropInfo*> TClassInfo::PropertyList() const {
 // ---- Registry
 
 namespace {
+struct TPendingClass {
+  const char* Name;
+  const TClassInfo* (*Info)();
+  TModuleTag Module;
+};
 struct TRegistry {
   std::mutex Lock;
   std::vector<const TClassInfo*> Classes;
   std::vector<TModuleTag> Modules;  // parallel to Classes
+  std::vector<TPendingClass> Pending;  // registered by name, their tables not built yet
   TModuleTag Current = nullptr;
 };
 TRegistry& Registry() {
   static TRegistry R;
   return R;
 }
+// Under R.Lock.
+void Add(TRegistry& R, const TClassInfo* Info, TModuleTag Module);
+// Under R.Lock: builds and registers the pending classes called Name, so that every
+// question about that name (a lookup, a clash) sees them.
+void BuildPending(TRegistry& R, const AnsiString& Name) {
+  for (std::size_t I = 0; I < R.Pending.size();) {
+    if (!SameIdent(R.Pending[I].Name, Name)) {
+      ++I;
+      continue;
+    }
+    const TPendingClass P = R.Pending[I];
+    R.Pending.erase(R.Pending.begin() + std::ptrdiff_t(I));
+    const TClassInfo* Info = P.Info();
+    if (Info == nullptr || !SameIdent(Info->Name, Name))
+      throw EFilerError("The class registered as " + Name + " is " + (Info ? Info->Name : AnsiString("missing")));
+    Add(R, Info, P.Module);
+  }
+}
 const TClassInfo* Lookup(TRegistry& R, const AnsiString& Name) {
+  BuildPending(R, Name);
   for (const TClassInfo* C : R.Classes)
     if (SameIdent(C->Name, Name)) return C;
   return nullptr;
+}
+void Add(TRegistry& R, const TClassInfo* Info, TModuleTag Module) {
+  const TClassInfo* Known = Lookup(R, Info->Name);
+  if (Known == Info) return;
+  if (Known != nullptr) throw EFilerError("A class named " + Info->Name + " already exists");
+  R.Classes.push_back(Info);
+  R.Modules.push_back(Module);
 }
 }  // namespace
 
@@ -195,11 +227,16 @@ void RegisterClass(const TClassInfo* Info) {
   if (Info == nullptr) return;
   TRegistry& R = Registry();
   std::lock_guard<std::mutex> Guard(R.Lock);
-  const TClassInfo* Known = Lookup(R, Info->Name);
-  if (Known == Info) return;
-  if (Known != nullptr) throw EFilerError("A class named " + Info->Name + " already exists");
-  R.Classes.push_back(Info);
-  R.Modules.push_back(R.Current);
+  Add(R, Info, R.Current);
+}
+
+void RegisterClass(const char* Name, const TClassInfo* (*Info)()) {
+  if (Name == nullptr || Info == nullptr) return;
+  TRegistry& R = Registry();
+  std::lock_guard<std::mutex> Guard(R.Lock);
+  for (const TPendingClass& P : R.Pending)
+    if (P.Info == Info) return;  // again: as registering the same table again
+  R.Pending.push_back({Name, Info, R.Current});
 }
 
 TModuleTag SetClassRegistrationModule(TModuleTag Module) {
@@ -211,6 +248,8 @@ TModuleTag SetClassRegistrationModule(TModuleTag Module) {
 void UnRegisterModuleClasses(TModuleTag Module) {
   TRegistry& R = Registry();
   std::lock_guard<std::mutex> Guard(R.Lock);
+  // Their tables are built by the module's code, which is about to go.
+  std::erase_if(R.Pending, [&](const TPendingClass& P) { return P.Module == Module; });
   for (std::size_t I = R.Classes.size(); I-- > 0;)
     if (R.Modules[I] == Module) {
       R.Classes.erase(R.Classes.begin() + std::ptrdiff_t(I));
@@ -223,8 +262,14 @@ void RegisterClasses(std::initializer_list<const TClassInfo*> Infos) {
 }
 
 void UnRegisterClass(const TClassInfo* Info) {
+  if (Info == nullptr) return;
   TRegistry& R = Registry();
   std::lock_guard<std::mutex> Guard(R.Lock);
+  try {
+    BuildPending(R, Info->Name);  // the table asked for may be one of them
+  } catch (const EFilerError&) {
+    // A pending table that clashes is dropped by the build: nothing left to drop.
+  }
   for (std::size_t I = R.Classes.size(); I-- > 0;)
     if (R.Classes[I] == Info) {
       R.Classes.erase(R.Classes.begin() + std::ptrdiff_t(I));

@@ -61,5 +61,5 @@ const TClassInfo* TQelRefine::StaticClassInfo() {
 const TClassInfo* TQelRefine::ClassInfo() const { return StaticClassInfo(); }
 
 namespace {
-const bool Registered = (RegisterClass(TQelRefine::StaticClassInfo()), true);
+const bool Registered = (RegisterClass("TQelRefine", &TQelRefine::StaticClassInfo), true);
 }

@@ -89,5 +89,5 @@ const TClassInfo* TQelSearchFileGrep::StaticClassInfo() {
 const TClassInfo* TQelSearchFileGrep::ClassInfo() const { return StaticClassInfo(); }
 
 namespace {
-const bool Registered = (RegisterClass(TQelSearchFileGrep::StaticClassInfo()), true);
+const bool Registered = (RegisterClass("TQelSearchFileGrep", &TQelSearchFileGrep::StaticClassInfo), true);
 }

@@ -190,4 +190,58 @@ TEST(ClassRegistry, ModulesDropTheirClasses) {
   UnRegisterClass(&B);
 }
 
+// Registered by name, a table is built only when its name is first asked for, once;
+// a module's pending tables go with the module, unbuilt (their code goes with it).
+int LazyBuilt = 0;
+const TClassInfo* LazyInfo() {
+  ++LazyBuilt;
+  static const TClassInfo Info = TClassBuilder<TTestItem>("TLazyThing", nullptr).Build();
+  return &Info;
+}
+int ModuleBuilt = 0;
+const TClassInfo* ModuleInfo() {
+  ++ModuleBuilt;
+  static const TClassInfo Info = TClassBuilder<TTestItem>("TLazyModuleThing", nullptr).Build();
+  return &Info;
+}
+const TClassInfo* ClashInfo() {
+  static const TClassInfo Info = TClassBuilder<TTestItem>("TTestRoot", nullptr).Build();
+  return &Info;
+}
+const TClassInfo* MisnamedInfo() {
+  static const TClassInfo Info = TClassBuilder<TTestItem>("TSomethingElse", nullptr).Build();
+  return &Info;
+}
+
+TEST(ClassRegistry, ByNameBuiltWhenFirstAskedFor) {
+  RegisterClass("TLazyThing", &LazyInfo);
+  RegisterClass("TLazyThing", &LazyInfo);  // again: no effect
+  EXPECT_EQ(LazyBuilt, 0);
+  EXPECT_EQ(GetClass("TNowhere"), nullptr);
+  EXPECT_EQ(LazyBuilt, 0);
+  EXPECT_EQ(GetClass("tlazything"), LazyInfo());
+  EXPECT_EQ(LazyBuilt, 2);  // once by the registry, once by the line above
+  EXPECT_EQ(FindClass("TLazyThing"), LazyInfo());
+  EXPECT_EQ(LazyBuilt, 3);
+  UnRegisterClass(LazyInfo());
+  EXPECT_EQ(GetClass("TLazyThing"), nullptr);
+
+  int Tag = 0;
+  TModuleTag Old = SetClassRegistrationModule(&Tag);
+  RegisterClass("TLazyModuleThing", &ModuleInfo);
+  SetClassRegistrationModule(Old);
+  UnRegisterModuleClasses(&Tag);
+  EXPECT_EQ(GetClass("TLazyModuleThing"), nullptr);
+  EXPECT_EQ(ModuleBuilt, 0);
+
+  // A clash, or a table of another name, shows when the name is asked for.
+  RegisterTestClasses();
+  RegisterClass("TTestRoot", &ClashInfo);
+  EXPECT_THROW(GetClass("TTestRoot"), EFilerError);
+  EXPECT_EQ(GetClass("TTestRoot"), TTestRoot::StaticClassInfo());
+  RegisterClass("TMisnamed", &MisnamedInfo);
+  EXPECT_THROW(GetClass("TMisnamed"), EFilerError);
+  EXPECT_EQ(GetClass("TSomethingElse"), nullptr);
+}
+
 }  // namespace
