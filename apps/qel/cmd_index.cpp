@@ -258,10 +258,9 @@ void ExecuteIndexed(TQelSearchFileGrep& Grep, const TFindSettings& S) {
       QelPgGrep(Grep, Index);
       return;
     }
-    TQelSearchIndex Index(S.Index, TQelSearchIndex::iaRead);
     // No DIR: every indexed folder, which the walk then names as the index does.
     if (S.Dirs.empty()) Grep.SetDirs("");
-    QelIndexedGrep(Grep, Index, !S.NoRefresh,
+    QelIndexedGrep(Grep, S.Index, !S.NoRefresh,
                    S.Jobs > 0 ? S.Jobs : Integer(std::max(1u, std::thread::hardware_concurrency())));
   } catch (const EQelIndexError& Error) {
     throw TUsageError(Error.what());

@@ -297,3 +297,7 @@ void QelPgGrep(TQelSearchFileGrep& Grep, TQelPgIndex& Index);
 // only; others raise EQelIndexError), each candidate still tested on disk and
 // dropped when it has gone. Dirs must lie inside the index's roots (EQelIndexError).
 void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refresh, int Jobs);
+// The same with the index that IndexFile names, opened for reading (its errors as
+// TQelSearchIndex raises them): a search without refresh then starts its first
+// workers while the index opens.
+void QelIndexedGrep(TQelSearchFileGrep& Grep, const std::string& IndexFile, bool Refresh, int Jobs);

@@ -227,6 +227,7 @@ public:
     std::lock_guard<std::mutex> L(FLock);
     return FJobs.size();
   }
+  const std::shared_ptr<const TQelContentProgram>& Program() const { return FProgram; }
 
 private:
   // Until Done: meanwhile the caller tests the jobs no worker has taken, so that the
@@ -355,14 +356,36 @@ void WalkWithFilter(TQelSearchFileGrep& Grep, const std::string& Dirs,
                  Grep.getAttr(), Grep.Refine(), Grep.SearchOptions(), Grep.GetTemplate());
 }
 
-}  // namespace
+// Workers started without the walk before the candidates are known.
+constexpr int kEarlyWorkers = 4;
 
-void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refresh, int Jobs) {
+// The program the search runs, compiled with its options as the component compiles
+// it; null when Template does not compile.
+std::shared_ptr<const TQelContentProgram> ContentProgram(TQelSearchFileGrep& Grep, const std::string& Template) {
+  auto Program = std::make_shared<TQelContentProgram>();
+  TQelSearchOptions* Options = Grep.SearchOptions();
+  Program->MatchCase = Options->MatchCase();
+  Program->WholeWordsOnly = Options->WholeWordsOnly();
+  Program->NearestLength = Options->NearestLength();
+  Program->HitDetail = Grep.HitDetail();
+  TQelRefine Refine(nullptr);
+  Refine.SetMatchCase(Program->MatchCase);
+  if (!Template.empty() && !Refine.ParseTemplate(Template)) return nullptr;
+  Program->Program.AddSegment(Refine.Program());
+  return Program;
+}
+
+// Whether the criteria are those a search without the walk can keep.
+bool KeptWithoutWalk(TQelSearchFileGrep& Grep) {
+  const Word AnyFile = QelHxBit(fmAnyfile);
+  return Grep.CheckDates() == 0 && (Grep.Attributes() == AnyFile || Grep.Attributes() == 0);
+}
+
+// The search with the index open; Tester: the workers of a search without the walk
+// when they were started already.
+void IndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refresh, int Jobs,
+                 std::optional<TTester>& Tester) {
   const std::string Template = Grep.SearchString();
-  if (Template.empty()) {  // no content test: nothing for an index to narrow
-    Grep.Execute();
-    return;
-  }
   std::vector<std::string> Dirs = SplitList(Grep.Dirs());
   if (Grep.Dirs().empty()) Dirs = Index.Roots();
   // Where the search may look, and that the index's folders are still there.
@@ -376,27 +399,12 @@ void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refre
   for (const std::string& Dir : Dirs) {
     AbsDirs.push_back(IndexedForm(Dir, Index.Roots(), Index.File()));
   }
-  if (!Refresh) {
-    const Word AnyFile = QelHxBit(fmAnyfile);
-    if (Grep.CheckDates() != 0 || (Grep.Attributes() != AnyFile && Grep.Attributes() != 0))
-      throw EQelIndexError("without refresh the index's list of files is searched: "
-                           "date and attribute criteria need the walk");
-  }
-
-  // The program the search runs, compiled with its options as the component compiles it.
-  auto Program = std::make_shared<TQelContentProgram>();
-  TQelSearchOptions* Options = Grep.SearchOptions();
-  Program->MatchCase = Options->MatchCase();
-  Program->WholeWordsOnly = Options->WholeWordsOnly();
-  Program->NearestLength = Options->NearestLength();
-  Program->HitDetail = Grep.HitDetail();
-  {
-    TQelRefine Refine(nullptr);
-    Refine.SetMatchCase(Program->MatchCase);
-    if (!Template.empty() && !Refine.ParseTemplate(Template))
-      throw EQelIndexError("the search expression does not compile");
-    Program->Program.AddSegment(Refine.Program());
-  }
+  if (!Refresh && !KeptWithoutWalk(Grep))
+    throw EQelIndexError("without refresh the index's list of files is searched: "
+                         "date and attribute criteria need the walk");
+  const std::shared_ptr<const TQelContentProgram> Program =
+      Tester ? Tester->Program() : ContentProgram(Grep, Template);
+  if (!Program) throw EQelIndexError("the search expression does not compile");
   const TQelIndexCondition Condition = QelIndexCondition(Program->Program);
 
   if (Refresh) {
@@ -418,10 +426,10 @@ void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refre
   // up while the process's mappings change for them): a few hundred candidates do
   // not pay for all the cores. A few start while the index answers the query, so
   // that the first candidates do not wait for them.
-  std::optional<TTester> Tester;
-  Tester.emplace(Program, Grep.SkipBinary());
-  constexpr int kEarlyWorkers = 4;
-  Tester->Want(std::min(JobsOf(Jobs), kEarlyWorkers));
+  if (!Tester) {
+    Tester.emplace(Program, Grep.SkipBinary());
+    Tester->Want(std::min(JobsOf(Jobs), kEarlyWorkers));
+  }
   constexpr std::size_t kFilesPerWorker = 64;
   auto WantFor = [&](std::size_t Candidates) {
     Tester->Want(int(std::min<std::size_t>(std::size_t(JobsOf(Jobs)),
@@ -512,4 +520,35 @@ void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refre
   Tester.reset();
   if (Cancelled()) Grep.OnCancel(Sender); else Grep.OnFinished(Sender);
   Grep.OnEnd(Sender);
+}
+
+}  // namespace
+
+void QelIndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refresh, int Jobs) {
+  if (Grep.SearchString().empty()) {  // no content test: nothing for an index to narrow
+    Grep.Execute();
+    return;
+  }
+  std::optional<TTester> Tester;
+  IndexedGrep(Grep, Index, Refresh, Jobs, Tester);
+}
+
+void QelIndexedGrep(TQelSearchFileGrep& Grep, const std::string& IndexFile, bool Refresh, int Jobs) {
+  // Without the walk, the first workers start while the index opens: a thread takes a
+  // few tenths of a millisecond to run, the first one's heap as long again, and
+  // started after the open they came when half the candidates had been listed. Not
+  // when the search is bound to fail: its errors come as they would otherwise.
+  std::optional<TTester> Tester;
+  const std::string Template = Grep.SearchString();
+  if (!Refresh && !Template.empty() && KeptWithoutWalk(Grep))
+    if (std::shared_ptr<const TQelContentProgram> Program = ContentProgram(Grep, Template)) {
+      Tester.emplace(std::move(Program), Grep.SkipBinary());
+      Tester->Want(std::min(JobsOf(Jobs), kEarlyWorkers));
+    }
+  TQelSearchIndex Index(IndexFile, TQelSearchIndex::iaRead);
+  if (Template.empty()) {
+    Grep.Execute();
+    return;
+  }
+  IndexedGrep(Grep, Index, Refresh, Jobs, Tester);
 }

@@ -134,13 +134,20 @@ THits Scan(const std::string& Dirs, const std::string& Expression, const TOption
   return H;
 }
 
+// Without refresh, every other search goes through the index's file, as qel's does,
+// which starts its first workers before the index is open: the same hits, the same
+// errors.
 THits Indexed(TQelSearchIndex& Index, const std::string& Dirs, const std::string& Expression,
               const TOptions& O, bool Refresh) {
+  static int Searches = 0;
   TQelSearchFileGrep Grep(nullptr);
   Configure(Grep, Dirs, Expression, O);
   THits H;
   Record(Grep, H);
-  QelIndexedGrep(Grep, Index, Refresh, 3);
+  if (!Refresh && ++Searches % 2 == 0)
+    QelIndexedGrep(Grep, Index.File(), Refresh, 3);
+  else
+    QelIndexedGrep(Grep, Index, Refresh, 3);
   return H;
 }
 
