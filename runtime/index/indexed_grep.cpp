@@ -165,8 +165,10 @@ public:
       FStarter = TQelWorkerThread([this] {
         std::unique_lock<std::mutex> L(FLock);
         for (;;) {
-          FStart.wait(L, [&] { return FStop || FThreads.size() < FWanted; });
-          if (FStop) return;
+          // Once no more jobs come, no more workers are asked for: it ends then, so
+          // that the search's end does not wait for it to be woken.
+          FStart.wait(L, [&] { return FStop || FClosed || FThreads.size() < FWanted; });
+          if (FStop || (FClosed && FThreads.size() >= FWanted)) return;
           L.unlock();
           TQelWorkerThread Worker;
           try {
@@ -196,6 +198,21 @@ public:
       FWake.notify_one();
     }
   }
+  // Jobs added together, under one lock and with one worker woken, as a worker takes
+  // them: the caller, listing candidates meanwhile, locked and woke a worker for each
+  // before, which slowed the listing by half. Batch is left empty. Second: First.
+  void Add(std::vector<std::pair<TJob, bool>>& Batch) {
+    if (Batch.empty()) return;
+    {
+      std::lock_guard<std::mutex> L(FLock);
+      for (auto& [Job, First] : Batch) {
+        FJobs.push_back(std::move(Job));
+        if (First) FFirst.push_back(FJobs.size() - 1);
+      }
+    }
+    Batch.clear();
+    FWake.notify_one();
+  }
   // No more jobs: the workers take what is left however little.
   void Close() {
     {
@@ -203,6 +220,7 @@ public:
       FClosed = true;
     }
     FWake.notify_all();
+    FStart.notify_all();
   }
   // The oldest job once tested (Wait) or when it already is; null when there is none.
   std::optional<TJob> Take(bool Wait) {
@@ -479,18 +497,22 @@ void IndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refresh,
   // overlaps looking them up (a page of the index for each); their events then come
   // in walk order, folder by folder, once all are known.
   std::vector<std::pair<std::pair<std::size_t, std::int64_t>, std::size_t>> Order;  // (folder, seq), job
+  std::vector<std::pair<TJob, bool>> Batch;  // a worker's chunk; a large file alone
   const bool Narrowed = Index.StreamCandidates(Condition, Grep.SkipBinary(), [&](TQelIndexEntry&& E) {
     if (Cancelled()) return;
     for (std::size_t D = 0; D < Dirs.size(); ++D) {
       TJob Job;
       if (!JobOf(E, D, Job)) continue;
       Order.push_back({{D, E.Seq}, Order.size()});
-      Tester->Add(std::move(Job), E.Size >= kLargeFile);
+      const bool Large = E.Size >= kLargeFile;
+      Batch.emplace_back(std::move(Job), Large);
+      if (Large || Batch.size() >= TTester::Chunk) Tester->Add(Batch);
       // A worker for every kFilesPerWorker candidates, as they come.
       if (Order.size() % kFilesPerWorker == 1) WantFor(Order.size());
     }
   });
   if (Narrowed) {
+    Tester->Add(Batch);
     Tester->Close();
     std::sort(Order.begin(), Order.end());
     for (const auto& Entry : Order) {
