@@ -27,6 +27,10 @@ files=${BENCH_FILES:-20000}
 dirs=${BENCH_DIRS:-400}
 runs=${BENCH_RUNS:-5}
 warmup=${BENCH_WARMUP:-1}
+# The indexed cases take milliseconds: on a shared machine five runs of a 5 ms command
+# give a median that moves by a tenth from run to run, and their ratios with it.
+index_runs=${BENCH_INDEX_RUNS:-25}
+index_warmup=${BENCH_INDEX_WARMUP:-3}
 limit=${BENCH_TIMEOUT:-300}
 cases=${BENCH_CASES:-1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16}
 out=${BENCH_OUT:-$repo/docs/performance.md}
@@ -377,7 +381,9 @@ time_case() {
     if preflight "$i"; then timed+=("$i"); args+=(-n "${row_label[$i]}" "${row_cmd[$i]}"); fi
   done
   [ ${#timed[@]} -gt 0 ] || return 0
-  hyperfine --shell bash --style basic -i --warmup "$warmup" --runs "$runs" \
+  local n=$runs w=$warmup
+  if [ -n "${index_case[$c]:-}" ]; then n=$index_runs; w=$index_warmup; fi
+  hyperfine --shell bash --style basic -i --warmup "$w" --runs "$n" \
     --export-csv "$work/case$c.csv" "${args[@]}" >&2
   local medians cpus
   mapfile -t medians < <(awk -F, 'NR == 1 { for (k = 1; k <= NF; k++) if ($k == "median") col = k; next }
@@ -472,7 +478,8 @@ report() {
   echo "Written by \`bench/run.sh\` (\`make bench\`) on $(date -u '+%Y-%m-%d %H:%M UTC'); do not edit by hand."
   echo
   machine
-  echo "- Method: page cache warmed first; each command timed by hyperfine ($warmup warm-up, $runs runs," \
+  echo "- Method: page cache warmed first; each command timed by hyperfine ($warmup warm-up, $runs runs;" \
+       "the indexed cases $index_warmup and $index_runs," \
        "median shown) in one hyperfine run per case; peak memory from \`/usr/bin/time -v\`" \
        "(for a pipeline, its largest process). \"qel / tool\" is qel's median over the tool's."
   echo "- All cases except (2) are case-sensitive (\`--match-case\` for qel), so that every tool does the same work."
