@@ -381,9 +381,19 @@ time_case() {
     if preflight "$i"; then timed+=("$i"); args+=(-n "${row_label[$i]}" "${row_cmd[$i]}"); fi
   done
   [ ${#timed[@]} -gt 0 ] || return 0
-  local n=$runs w=$warmup
-  if [ -n "${index_case[$c]:-}" ]; then n=$index_runs; w=$index_warmup; fi
-  hyperfine --shell bash --style basic -i --warmup "$w" --runs "$n" \
+  local n=$runs w=$warmup shell=(--shell bash)
+  if [ -n "${index_case[$c]:-}" ]; then
+    n=$index_runs; w=$index_warmup
+    # Without a shell where none is needed: hyperfine subtracts the shell's mean start
+    # from every run, and on a busy machine that estimate alone moved a 5 ms median by
+    # a third. A case with a pipeline keeps the shell for every row, so that each of
+    # its rows is timed the same way.
+    shell=(-N)
+    for i in "${timed[@]}"; do
+      case "${row_cmd[$i]}" in *' | '* | *' > '* | *' < '* | *'; '* | *' && '* | *'$('*) shell=(--shell bash) ;; esac
+    done
+  fi
+  hyperfine "${shell[@]}" --style basic -i --warmup "$w" --runs "$n" \
     --export-csv "$work/case$c.csv" "${args[@]}" >&2
   local medians cpus
   mapfile -t medians < <(awk -F, 'NR == 1 { for (k = 1; k <= NF; k++) if ($k == "median") col = k; next }
@@ -479,7 +489,7 @@ report() {
   echo
   machine
   echo "- Method: page cache warmed first; each command timed by hyperfine ($warmup warm-up, $runs runs;" \
-       "the indexed cases $index_warmup and $index_runs," \
+       "the indexed cases $index_warmup and $index_runs, without a shell unless a row has a pipeline," \
        "median shown) in one hyperfine run per case; peak memory from \`/usr/bin/time -v\`" \
        "(for a pipeline, its largest process). \"qel / tool\" is qel's median over the tool's."
   echo "- All cases except (2) are case-sensitive (\`--match-case\` for qel), so that every tool does the same work."
