@@ -5,7 +5,8 @@
 # Usage: bench/run.sh <build dir>
 # Settings (environment): BENCH_CORPUS (corpus folder, default <build dir>/bench-corpus),
 #   BENCH_MIB / BENCH_FILES / BENCH_DIRS (corpus size, default 1024 / 20000 / 400),
-#   BENCH_RUNS (default 5), BENCH_WARMUP (default 1), BENCH_TIMEOUT (seconds a single
+#   BENCH_RUNS (default 5), BENCH_WARMUP (default 1), BENCH_INDEX_RUNS and
+#   BENCH_INDEX_WARMUP (the same for the indexed cases, default 25 and 3), BENCH_TIMEOUT (seconds a single
 #   command may take before it is left out, default 300), BENCH_CASES (e.g. "1 4";
 #   default all, 1 to 16; 13 to 15 are the indexed searches, 16 the tree of 200,000
 #   small files, generated once in <corpus>/small),
