@@ -40,7 +40,7 @@ int Run(TCommandKind Kind, TSettings& S) {
 // takes a tenth of a millisecond off every search. An index build or update closes
 // its database the usual way, and so does every command under a sanitizer, whose
 // leak check runs at exit.
-[[maybe_unused]] void EndReadOnly(int Code) {
+void EndReadOnly(int Code) {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   std::fflush(nullptr);
   std::_Exit(Code);

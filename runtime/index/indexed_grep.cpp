@@ -200,7 +200,8 @@ public:
   }
   // Jobs added together, under one lock and with one worker woken, as a worker takes
   // them: the caller, listing candidates meanwhile, locked and woke a worker for each
-  // before, which slowed the listing by half. Batch is left empty. Second: First.
+  // before, which slowed the listing by half. A job whose flag is set goes first, as
+  // Add's First. Batch is left empty.
   void Add(std::vector<std::pair<TJob, bool>>& Batch) {
     if (Batch.empty()) return;
     {
