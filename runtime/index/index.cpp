@@ -350,10 +350,9 @@ void TQelSearchIndex::Load() {
   // has no such table.
   try {
     TReadTransaction Reading(Db);
-    TStatement Probe(Db, "SELECT count(*) FROM sqlite_schema WHERE name = 'meta'");
+    TStatement Probe(Db, "SELECT count(name = 'meta' OR NULL), count(name = 'trigrams' OR NULL) FROM sqlite_schema");
     if (!Probe.Step() || Probe.Int(0) == 0) throw EQelIndexError("");
-    TStatement Counted(Db, "SELECT count(*) FROM sqlite_schema WHERE name = 'trigrams'");
-    FCountedTrigrams = Counted.Step() && Counted.Int(0) != 0;
+    FCountedTrigrams = Probe.Int(1) != 0;
     TStatement All(Db, "SELECT key, value FROM meta");
     while (All.Step()) Values[All.Text(0)] = All.Text(1);
     if (Values["application"] != kApplication) throw EQelIndexError("");

@@ -185,23 +185,17 @@ public:
     } catch (const std::system_error&) {
     }
   }
-  // First: a large file, which a worker takes alone and before the others so that it
-  // does not end the search late, nor hold up the few taken with it. Only for jobs
-  // Awaited, not Taken.
-  void Add(TJob&& Job, bool First = false) {
+  void Add(TJob&& Job) {
     std::lock_guard<std::mutex> L(FLock);
     FJobs.push_back(std::move(Job));
-    if (First) {
-      FFirst.push_back(FJobs.size() - 1);
-      FWake.notify_one();
-    } else if (FJobs.size() - FNext >= Chunk) {
-      FWake.notify_one();
-    }
+    if (FJobs.size() - FNext >= Chunk) FWake.notify_one();
   }
   // Jobs added together, under one lock and with one worker woken, as a worker takes
   // them: the caller, listing candidates meanwhile, locked and woke a worker for each
-  // before, which slowed the listing by half. A job whose flag is set goes first, as
-  // Add's First. Batch is left empty.
+  // before, which slowed the listing by half. A job whose flag is set (a large file)
+  // goes first and alone to a worker, so that it does not end the search late, nor
+  // hold up the few taken with it: only for jobs Awaited, not Taken. Batch is left
+  // empty.
   void Add(std::vector<std::pair<TJob, bool>>& Batch) {
     if (Batch.empty()) return;
     {
@@ -375,8 +369,14 @@ void WalkWithFilter(TQelSearchFileGrep& Grep, const std::string& Dirs,
                  Grep.getAttr(), Grep.Refine(), Grep.SearchOptions(), Grep.GetTemplate());
 }
 
-// Workers started without the walk before the candidates are known.
-constexpr int kEarlyWorkers = 4;
+// The workers of a search without the walk, a few of them started before the
+// candidates are known.
+void StartTester(std::optional<TTester>& Tester, std::shared_ptr<const TQelContentProgram> Program,
+                 TQelSearchFileGrep& Grep, int Jobs) {
+  constexpr int kEarlyWorkers = 4;
+  Tester.emplace(std::move(Program), Grep.SkipBinary());
+  Tester->Want(std::min(JobsOf(Jobs), kEarlyWorkers));
+}
 
 // The program the search runs, compiled with its options as the component compiles
 // it; null when Template does not compile.
@@ -445,10 +445,7 @@ void IndexedGrep(TQelSearchFileGrep& Grep, TQelSearchIndex& Index, bool Refresh,
   // up while the process's mappings change for them): a few hundred candidates do
   // not pay for all the cores. A few start while the index answers the query, so
   // that the first candidates do not wait for them.
-  if (!Tester) {
-    Tester.emplace(Program, Grep.SkipBinary());
-    Tester->Want(std::min(JobsOf(Jobs), kEarlyWorkers));
-  }
+  if (!Tester) StartTester(Tester, Program, Grep, Jobs);
   constexpr std::size_t kFilesPerWorker = 64;
   auto WantFor = [&](std::size_t Candidates) {
     Tester->Want(int(std::min<std::size_t>(std::size_t(JobsOf(Jobs)),
@@ -564,10 +561,8 @@ void QelIndexedGrep(TQelSearchFileGrep& Grep, const std::string& IndexFile, bool
   std::optional<TTester> Tester;
   const std::string Template = Grep.SearchString();
   if (!Refresh && !Template.empty() && KeptWithoutWalk(Grep))
-    if (std::shared_ptr<const TQelContentProgram> Program = ContentProgram(Grep, Template)) {
-      Tester.emplace(std::move(Program), Grep.SkipBinary());
-      Tester->Want(std::min(JobsOf(Jobs), kEarlyWorkers));
-    }
+    if (std::shared_ptr<const TQelContentProgram> Program = ContentProgram(Grep, Template))
+      StartTester(Tester, std::move(Program), Grep, Jobs);
   TQelSearchIndex Index(IndexFile, TQelSearchIndex::iaRead);
   if (Template.empty()) {
     Grep.Execute();
