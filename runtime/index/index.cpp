@@ -2,6 +2,7 @@
 // Tested by tests/runtime/index/index_test.cpp.
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -327,6 +328,11 @@ std::string TQelSearchIndex::AbsolutePath(const std::string& Path) {
 TQelSearchIndex::TQelSearchIndex(const std::string& File, TAccess Access) : FFile(File), FDb(new TDb) {
   if (::access(File.c_str(), F_OK) != 0)
     throw EQelIndexError("no index " + File + " (make one with qel index build DIR...)");
+  // Opened for reading, a named pipe would wait for a writer for ever, and a device
+  // give whatever it holds: an index is a file.
+  struct stat Status;
+  if (::stat(File.c_str(), &Status) == 0 && !S_ISREG(Status.st_mode))
+    throw EQelIndexError("cannot open the index " + File + ": not a regular file");
   // Read-only for a search: no journal to look after. (Mapping the file's pages was
   // tried: no faster than reading the few a search needs, and slower to let go of.)
   // A search's connection is used by one thread at a time (the object is not

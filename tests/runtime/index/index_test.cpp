@@ -681,6 +681,15 @@ TEST(SearchIndex, RefusesWhatIsNotAGoodIndex) {
   EXPECT_NE(ErrorOf([&] { TQelSearchIndex I(Dir.Path() + "/none.db"); }).find("no index"), std::string::npos);
   Write(Dir.Path() + "/text.db", "just some text, not a database at all.............................");
   EXPECT_NE(ErrorOf([&] { TQelSearchIndex I(Dir.Path() + "/text.db"); }).find("not a qel index"), std::string::npos);
+  // A named pipe is refused at once (read, it waited for a writer for ever), and so is
+  // a folder; a link to the index is the index.
+  ASSERT_EQ(::mkfifo((Dir.Path() + "/pipe.db").c_str(), 0600), 0);
+  fs::create_directory(Dir.Path() + "/folder.db");
+  for (const char* Odd : {"/pipe.db", "/folder.db"})
+    EXPECT_NE(ErrorOf([&] { TQelSearchIndex I(Dir.Path() + Odd); }).find("not a regular file"), std::string::npos)
+        << Odd;
+  fs::create_symlink(Db, Dir.Path() + "/link.db");
+  EXPECT_EQ(TQelSearchIndex(Dir.Path() + "/link.db").Roots(), TQelSearchIndex(Db).Roots());
   // A damaged copy: the header survives, the pages do not.
   {
     std::string Bytes;
