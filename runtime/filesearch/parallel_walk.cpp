@@ -15,9 +15,12 @@ namespace {
 // Entries the workers may read ahead of the owner; a folder already started is read to
 // its end. Bounds the memory of a walk far ahead of its events.
 constexpr std::size_t kAheadLimit = 2048;
-// Workers held back by the limit are woken once the owner has consumed this far below
-// it, many folders at once, not one folder per wake-up.
-constexpr std::size_t kAheadResume = kAheadLimit * 3 / 4;
+// The same when a candidate filter answers most entries: each costs the worker a
+// status query and the owner next to nothing, so that the owner soon catches up. With
+// the smaller limit, one folder late (its worker held up by the system, or waiting for
+// the filter's first answers) stopped every other worker within half a millisecond,
+// a millisecond or two of a walk of 20,000 files.
+constexpr std::size_t kFilteredAheadLimit = 4 * kAheadLimit;
 // Candidates of one folder tested by one job: fewer hand-overs, still spread out.
 constexpr std::size_t kBatchFiles = 32;
 // Folders that batches waiting to run may keep open, so that their files are opened
@@ -69,6 +72,7 @@ TQelParallelWalk::TQelParallelWalk(Integer Workers, const TQelScanRules& Rules,
   // little to do (an empty folder, a few files) never pays for the threads.
   FMaxThreads = std::size_t(std::max<Integer>(Workers, 1));
   FThreads.reserve(FMaxThreads);
+  FAheadLimit = FProgram && FProgram->Filter ? kFilteredAheadLimit : kAheadLimit;
 }
 
 // One thread at a time, and each new worker starts the next one it needs, so that the
@@ -134,6 +138,16 @@ std::shared_ptr<TQelParallelWalk::TFolderJob> TQelParallelWalk::AddRoot(
   return Job;
 }
 
+void TQelParallelWalk::RootsAdded() {
+  bool End;
+  {
+    std::lock_guard<std::mutex> Guard(FLock);
+    FRootsAdded = true;
+    End = Drained();
+  }
+  if (End) FWork.notify_all();
+}
+
 void TQelParallelWalk::Queue(std::vector<std::shared_ptr<TJob>>& Made) {
   for (std::shared_ptr<TJob>& Job : Made) {
     if (dynamic_cast<TFolderJob*>(Job.get()) != nullptr) FFolders.insert(std::move(Job));
@@ -147,12 +161,13 @@ std::shared_ptr<TQelParallelWalk::TJob> TQelParallelWalk::Take() {
   auto* From = &FContents;
   const bool FolderFirst =
       !FFolders.empty() && (FContents.empty() || TKeyLess()(*FFolders.begin(), *FContents.begin()));
-  if (FolderFirst && FAhead < kAheadLimit) From = &FFolders;
+  if (FolderFirst && FAhead < FAheadLimit) From = &FFolders;
   else if (FolderFirst) FHeldBack = true;
   if (From->empty()) return nullptr;
   std::shared_ptr<TJob> Job = *From->begin();
   From->erase(From->begin());
   Job->State = TJob::jsRunning;
+  ++FRunning;
   return Job;
 }
 
@@ -160,9 +175,10 @@ void TQelParallelWalk::Work(TQelContentSearcher& Searcher) {
   std::unique_lock<std::mutex> Guard(FLock);
   for (;;) {
     std::shared_ptr<TJob> Job;
-    FWork.wait(Guard, [&] { return FEnding || (Job = Take()) != nullptr; });
+    FWork.wait(Guard, [&] { return FEnding || (Job = Take()) != nullptr || Drained(); });
     if (FEnding) break;
     --FFree;
+    if (!Job) break;
     Grow(FFolders.size() + FContents.size());
     // The entries the owner is through with, when a candidate filter rules most of them
     // out, go back to the workers, which made them: freed on the owner, whose pace then
@@ -193,20 +209,26 @@ void TQelParallelWalk::Run(TJob& Job, TQelContentSearcher& Searcher) {
   } catch (...) {
     Job.Failure = std::current_exception();
   }
-  bool Wake;
+  bool Wake, End;
   std::size_t Wakes = Made.size();
   {
     std::lock_guard<std::mutex> Guard(FLock);
     FAhead += Entries;
     Queue(Made);
     Job.State = TJob::jsDone;
+    --FRunning;
     Wake = FOwnerWaits.load() == &Job;
     Grow(FFolders.size() + FContents.size());
     Wakes = std::min(Wakes, FFree);
+    // The last job of the walk: every worker ends now, while the owner raises the
+    // events that are left, rather than after them, when their ends held up the
+    // search's end by a millisecond.
+    End = Drained();
   }
   // As many free workers as there are new jobs: waking them all for each would cost
   // more than most jobs take.
-  for (std::size_t I = 0; I < Wakes; ++I) FWork.notify_one();
+  if (End) FWork.notify_all();
+  else for (std::size_t I = 0; I < Wakes; ++I) FWork.notify_one();
   if (Wake) FDone.notify_one();
 }
 
@@ -411,6 +433,7 @@ bool TQelParallelWalk::Await(TJob& Job, TQelContentSearcher& Searcher, int Timeo
       break;
     }
     Job.State = TJob::jsRunning;
+    ++FRunning;
     Guard.unlock();
     Run(Job, Searcher);
     Guard.lock();
@@ -442,7 +465,7 @@ void TQelParallelWalk::Consumed(TFolderJob& Job) {
   {
     std::lock_guard<std::mutex> Guard(FLock);
     FAhead -= std::min(FAhead, Job.Entries.size());
-    Freed = FHeldBack && FAhead < kAheadResume && !FFolders.empty();
+    Freed = FHeldBack && FAhead < FAheadLimit * 3 / 4 && !FFolders.empty();
     if (Freed) FHeldBack = false;
     if (!FEnding && FProgram && FProgram->Filter) FTrash.push_back({std::move(Job.Entries), std::move(Job.Names)});
   }

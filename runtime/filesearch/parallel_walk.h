@@ -106,6 +106,8 @@ public:
   std::shared_ptr<TFolderJob> AddRoot(const TQelWalkFolder& Folder,
                                       const std::shared_ptr<const TQelAncestry>& Ancestry,
                                       std::uint32_t Index);
+  // No more roots come: once no job is left, none can come, and the workers end.
+  void RootsAdded();
   // Waits up to TimeoutMs for Job, running it on this thread (with Searcher) when no
   // worker has taken it; true when it is done. Raises what the job raised.
   bool Await(TJob& Job, TQelContentSearcher& Searcher, int TimeoutMs);
@@ -150,6 +152,14 @@ private:
   std::set<std::shared_ptr<TJob>, TKeyLess> FFolders;   // queued folder jobs
   std::set<std::shared_ptr<TJob>, TKeyLess> FContents;  // queued content batches
   std::size_t FAhead = 0;             // entries read and not yet consumed
+  // How far ahead the workers may read. Held back by it, they are woken once the owner
+  // has consumed a quarter below it, many folders at once, not one folder per wake-up.
+  std::size_t FAheadLimit = 0;
+  // Jobs taken and not done. None, none queued and every root added: none can come
+  // (only a job makes jobs), and the workers end.
+  std::size_t FRunning = 0;
+  bool FRootsAdded = false;
+  bool Drained() const { return FRootsAdded && FRunning == 0 && FFolders.empty() && FContents.empty(); }
   bool FHeldBack = false;             // a folder waits for the owner to consume
   bool FEnding = false;
   std::atomic<const void*> FOwnerWaits{nullptr};  // the job the owner waits for; set under FLock

@@ -193,6 +193,7 @@ void TQelSearchFileGrep::TWalker::Start(Integer Workers, const std::vector<AnsiS
       Ancestry = std::make_shared<TQelAncestry>(TQelAncestry{*Id, nullptr});
     Roots.push_back(Pool->AddRoot(Folder, Ancestry, std::uint32_t(I)));
   }
+  Pool->RootsAdded();
 }
 
 void TQelSearchFileGrep::TWalker::WalkTop(std::size_t Index, const AnsiString& Dir) {
