@@ -193,6 +193,15 @@ std::optional<bool> TQelRefineExecuter::WordsNear(const AnsiString& Left, const 
   // Right is searched first: its window takes the bytes of the text read already.
   TByteWindow RightWindow(FStream);
   if (RightWindow.Size() > Int64(std::numeric_limits<Integer>::max())) return std::nullopt;
+  // Both in one pass where the one-pass search takes them: a text where the words lie
+  // far apart was read once for each.
+  {
+    const TFindPattern L(Left, FMatchCase), R(Right, FMatchCase);
+    if (!L.SeparatorMode() && !R.SeparatorMode() && L.Length() <= MaxFindAllLength &&
+        R.Length() <= MaxFindAllLength) {
+      return QelHxFindNear(RightWindow, L, R, FNearestLength, FWholeWordsOnly);
+    }
+  }
   TByteWindow LeftWindow(FStream);
   TWordCursor LeftWords(LeftWindow, Left, FMatchCase, FWholeWordsOnly);
   TWordCursor RightWords(RightWindow, Right, FMatchCase, FWholeWordsOnly);

@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <limits>
+#include <utility>
+#include <vector>
 #include "matching/Qelstrsupp.h"
 #include "rtl/Application.h"
 #include "rtl/CodePage.h"
@@ -456,6 +459,55 @@ std::vector<std::vector<Int64>> QelHxFindAll(TByteWindow& W,
     }
   }
   return Result;
+}
+
+bool QelHxFindNear(TByteWindow& W, const TFindPattern& A, const TFindPattern& B, Int64 Distance,
+                   bool WholeWords) {
+  if (Distance <= 0 || A.Length() == 0 || B.Length() == 0 || A.Impossible() || B.Impossible())
+    return false;
+  const Int64 MaxLength = std::max(A.Length(), B.Length());
+  // The last occurrence of each met so far: occurrences are taken in the order of their
+  // starts, so a pair is found when its later start is met, the other side's latest
+  // start then being at least as close as the pair's.
+  constexpr Int64 None = std::numeric_limits<Int64>::min() / 2;
+  Int64 LastA = None, LastB = None;
+  std::vector<Int64> HitsA, HitsB;
+  const auto Whole = [&](Int64 P, Int64 Length) {
+    if (!WholeWords) return true;
+    if (P > 0 && !QelHxIsSpace(W.At(P - 1))) return false;
+    return P + Length >= W.Size() || QelHxIsSpace(W.At(P + Length));
+  };
+  for (Int64 Pos = 0; Pos < W.Size(); Pos += ChunkCandidates) {
+    W.Pump(Pos);
+    const Int64 Back = std::min(Pos, FindPatternContext);
+    Int64 Avail;
+    const Byte* Lo = W.Fetch(Pos - Back, Back + ChunkCandidates + MaxLength - 1 + FindPatternContext, Avail);
+    if (!Lo || Avail <= Back) break;
+    const Byte* Data = Lo + Back;
+    const Byte* Hi = Lo + Avail;
+    Avail -= Back;
+    for (auto [P, Hits] : {std::pair{&A, &HitsA}, std::pair{&B, &HitsB}}) {
+      Hits->clear();
+      const Int64 Candidates = std::min(ChunkCandidates, Avail - P->Length() + 1);
+      for (Int64 K = 0; K < Candidates;) {
+        const Int64 Hit = P->Scan(Data + K, Candidates - K, Lo, Hi);
+        if (Hit < 0) break;
+        Hits->push_back(Pos + K + Hit);
+        K += Hit + 1;
+      }
+    }
+    // The chunk's starts of both, merged; the whole-word test may move the window,
+    // so it comes after the scans.
+    std::size_t I = 0, J = 0;
+    while (I < HitsA.size() || J < HitsB.size()) {
+      const bool TakeA = J == HitsB.size() || (I < HitsA.size() && HitsA[I] <= HitsB[J]);
+      const Int64 P = TakeA ? HitsA[I++] : HitsB[J++];
+      if (!Whole(P, TakeA ? A.Length() : B.Length())) continue;
+      if (P - (TakeA ? LastB : LastA) < Distance) return true;
+      (TakeA ? LastA : LastB) = P;
+    }
+  }
+  return false;
 }
 
 // ---- the stream search as a whole

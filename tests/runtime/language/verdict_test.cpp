@@ -77,6 +77,48 @@ TEST(Verdict, LeavesOutWhatCannotChangeTheAnswer) {
   }
 }
 
+// Two words NEAR each other are looked for in one pass: a text that holds them far
+// apart is read once, not once for each; and the pass's chunks (64 KiB) lose no pair,
+// no whole word and no case fold at their edges.
+TEST(Verdict, NearOfTwoWordsReadsTheTextOnce) {
+  const AnsiString Apart = "plum " + AnsiString(300000, 'x') + " pear";
+  TTrickleStream Once(Apart, 1 << 20);
+  EXPECT_FALSE(RunProgram(BuildProgram("pear plum ~"), &Once, {}, false).first);
+  EXPECT_EQ(Once.BytesRead() / Int64(Apart.size()), 1);
+
+  // Starts exactly the distance apart, either order, overlapping, the same word.
+  for (const char* Program : {"a b ~", "b a ~", "a a ~", "pear ea ~", "ea pear ~"})
+    for (const AnsiString Text : {"a b", "b  a", "pear", "xpear a", "a\nb"})
+      for (Integer Near = 1; Near <= 4; ++Near) {
+        TTrickleStream Full(Text, 2), Short(Text, 2);
+        EXPECT_EQ(RunProgram(BuildProgram(Program), &Short, {true, false, Near}, false).first,
+                  RunProgram(BuildProgram(Program), &Full, {true, false, Near}, true).first)
+            << Program << " on '" << Text << "', " << Near;
+      }
+
+  std::mt19937 Rng(4242);
+  const char* const Words[] = {"pear", "plum", "PEAR", "ea", "pe"};
+  for (int Round = 0; Round < 300; ++Round) {
+    const CodePageScope Scope(Round % 2 ? cpUtf8 : cpWindows1252);
+    AnsiString Text(140000 + Rng() % 2000, 'x');
+    // Words and separators around the chunks' edges and anywhere else.
+    for (int I = Rng() % 6; I > 0; --I) {
+      const Int64 Edge = Int64(65536) * (1 + Rng() % 2) - 8 + Int64(Rng() % 16);
+      const Int64 At = Rng() % 3 ? Edge : Int64(Rng() % (Text.size() - 8));
+      const AnsiString W = Words[Rng() % 5];
+      Text.replace(std::size_t(At), W.size(), W);
+      if (Rng() % 2) Text[std::size_t(At + Int64(W.size()))] = ' ';
+      if (Rng() % 2 && At > 0) Text[std::size_t(At - 1)] = ' ';
+    }
+    const AnsiString Program = AnsiString(Words[Rng() % 5]) + " " + Words[Rng() % 5] + " ~";
+    const TSegment P = BuildProgram(Program);
+    const TOptions O{bool(Rng() % 2), bool(Rng() % 2), Integer(1 + Rng() % 40)};
+    TTrickleStream Full(Text, 1 + Rng() % 70000), Short(Text, 1 + Rng() % 70000);
+    ASSERT_EQ(RunProgram(P, &Short, O, false).first, RunProgram(P, &Full, O, true).first)
+        << Program << " round " << Round;
+  }
+}
+
 // A program nested deeper than the evaluation recurses still answers.
 TEST(Verdict, DeepProgramsAnswer) {
   TSegment P = BuildProgram("apple");
