@@ -27,6 +27,13 @@ constexpr std::size_t kBatchFiles = 32;
 // relative to them; beyond it a batch opens its files by their paths. Far below the
 // usual limit of a process's descriptors.
 constexpr std::size_t kHeldFolderLimit = 128;
+// A worker's stack. The C library keeps the stacks of ended threads for the next ones,
+// up to 40 MiB in all, and unmaps the rest as they are joined: with its default of
+// 8 MiB, joining fifteen workers unmapped ten of theirs, each unmapping a pause of
+// every other thread of the process: half a millisecond at the end of an indexed
+// search of 20,000 files. A worker's deepest calls (a program's evaluation, the
+// host's hit detail) take a small part of this.
+constexpr std::size_t kWorkerStack = std::size_t(2) << 20;
 // How long the owner spins on an answer before it sleeps on it.
 constexpr int kSpinMicroseconds = 50;
 
@@ -83,15 +90,17 @@ void TQelParallelWalk::Grow(std::size_t Wanted) {
 
 void TQelParallelWalk::StartWorker() {
   try {
-    FThreads.emplace_back([this] {
-      // Every file a worker reads is an open and a close: in a table of its own they do
-      // not queue behind the other workers' on the process's lock.
-      if (FPrivateTables) UsePrivateDescriptorTable();
-      TQelContentSearcher Searcher;
-      Searcher.SetAbortFlag(&FAbort);
-      Searcher.SetSkipBinary(FRules.SkipBinary);
-      Work(Searcher);
-    });
+    FThreads.emplace_back(
+        [this] {
+          // Every file a worker reads is an open and a close: in a table of its own they
+          // do not queue behind the other workers' on the process's lock.
+          if (FPrivateTables) UsePrivateDescriptorTable();
+          TQelContentSearcher Searcher;
+          Searcher.SetAbortFlag(&FAbort);
+          Searcher.SetSkipBinary(FRules.SkipBinary);
+          Work(Searcher);
+        },
+        kWorkerStack, false);
     ++FFree;
   } catch (const std::system_error&) {
     // Fewer workers: the owner runs whatever nobody takes, so the walk still ends.
@@ -115,7 +124,7 @@ void TQelParallelWalk::Stop() {
   }
   FAbort.store(true);
   FWork.notify_all();
-  for (std::thread& T : FThreads)
+  for (TQelWorkerThread& T : FThreads)
     if (T.joinable()) T.join();
   FThreads.clear();
 }

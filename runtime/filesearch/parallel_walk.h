@@ -16,6 +16,7 @@
 #include <vector>
 #include "filesearch/content_search.h"
 #include "filesearch/folder_scan.h"
+#include "filesearch/worker_thread.h"
 
 // A folder of the walk: its full path, which the events and the record show, and how
 // the system reaches it (the same path while it is short enough).
@@ -166,7 +167,7 @@ private:
   std::atomic<std::size_t> FHeldFolders{0};  // folders kept open by batches not yet run
   std::size_t FMaxThreads = 1;        // the pool's size; workers start as jobs come
   std::size_t FFree = 0;              // workers started and not running a job
-  std::vector<std::thread> FThreads;  // changed under FLock, never once FEnding is set
+  std::vector<TQelWorkerThread> FThreads;  // changed under FLock, never once FEnding is set
   // Consumed entries and names for a worker to free; under FLock.
   struct TTrash {
     std::vector<TEntry> Entries;

@@ -28,22 +28,29 @@ void* Run(void* Argument) {
 
 }  // namespace
 
-TQelWorkerThread::TQelWorkerThread(std::function<void()> Body) {
+TQelWorkerThread::TQelWorkerThread(std::function<void()> Body)
+    : TQelWorkerThread(std::move(Body), 0, true) {}
+
+TQelWorkerThread::TQelWorkerThread(std::function<void()> Body, std::size_t StackSize, bool Elsewhere) {
   auto Start = std::make_unique<TStart>();
   Start->Body = std::move(Body);
   pthread_attr_t Attr;
-  if (const int Rc = pthread_attr_init(&Attr); Rc != 0)
+  int Rc = pthread_attr_init(&Attr);
+  if (Rc != 0) throw std::system_error(Rc, std::generic_category(), "cannot start a thread");
+  if (StackSize > 0 && (Rc = pthread_attr_setstacksize(&Attr, StackSize)) != 0) {
+    pthread_attr_destroy(&Attr);
     throw std::system_error(Rc, std::generic_category(), "cannot start a thread");
+  }
   // Any processor of the creator's but the one it runs on; with only that one, the
   // thread starts as it would anyway.
-  if (sched_getaffinity(0, sizeof Start->Allowed, &Start->Allowed) == 0) {
+  if (Elsewhere && sched_getaffinity(0, sizeof Start->Allowed, &Start->Allowed) == 0) {
     cpu_set_t Elsewhere = Start->Allowed;
     const int Here = sched_getcpu();
     if (Here >= 0 && Here < CPU_SETSIZE) CPU_CLR(Here, &Elsewhere);
     Start->Placed = CPU_COUNT(&Elsewhere) > 0 &&
                     pthread_attr_setaffinity_np(&Attr, sizeof Elsewhere, &Elsewhere) == 0;
   }
-  const int Rc = pthread_create(&FHandle, &Attr, Run, Start.get());
+  Rc = pthread_create(&FHandle, &Attr, Run, Start.get());
   pthread_attr_destroy(&Attr);
   if (Rc != 0) throw std::system_error(Rc, std::generic_category(), "cannot start a thread");
   Start.release();  // the thread's now

@@ -8,6 +8,7 @@
 #pragma once
 #include <pthread.h>
 
+#include <cstddef>
 #include <functional>
 
 class TQelWorkerThread {
@@ -16,6 +17,9 @@ public:
   // Runs Body on the new thread; std::system_error when no thread can be made. An
   // exception that leaves Body ends the process, as from a std::thread.
   explicit TQelWorkerThread(std::function<void()> Body);
+  // The same with a stack of StackSize bytes (0: the system's default), started where
+  // the system places it (Elsewhere false) or away from the creator's processor.
+  TQelWorkerThread(std::function<void()> Body, std::size_t StackSize, bool Elsewhere);
   TQelWorkerThread(TQelWorkerThread&& Other) noexcept;
   TQelWorkerThread& operator=(TQelWorkerThread&& Other) noexcept;
   TQelWorkerThread(const TQelWorkerThread&) = delete;
