@@ -193,14 +193,14 @@ std::optional<bool> TQelRefineExecuter::WordsNear(const AnsiString& Left, const 
   // Right is searched first: its window takes the bytes of the text read already.
   TByteWindow RightWindow(FStream);
   if (RightWindow.Size() > Int64(std::numeric_limits<Integer>::max())) return std::nullopt;
-  // Both in one pass where the one-pass search takes them: a text where the words lie
-  // far apart was read once for each.
+  // Both in one pass where the one-pass search takes them: two cursors read a text
+  // that holds the words far apart once for each. Right first, as the cursors take
+  // it: Left is looked for only near it.
   {
     const TFindPattern L(Left, FMatchCase), R(Right, FMatchCase);
     if (!L.SeparatorMode() && !R.SeparatorMode() && L.Length() <= MaxFindAllLength &&
-        R.Length() <= MaxFindAllLength) {
+        R.Length() <= MaxFindAllLength)
       return QelHxFindNear(RightWindow, L, R, FNearestLength, FWholeWordsOnly);
-    }
   }
   TByteWindow LeftWindow(FStream);
   TWordCursor LeftWords(LeftWindow, Left, FMatchCase, FWholeWordsOnly);

@@ -15,6 +15,7 @@ std::vector<std::vector<Int64>> QelHxFindAll(TByteWindow& W,
 // Whether an occurrence of A and one of B start less than Distance bytes apart (with
 // WholeWords, occurrences with separators or the window's ends on both sides only),
 // in one pass that stops at the first such pair: the bytes are read once for both,
-// where a search of each read them once each. The same patterns as QelHxFindAll.
+// where a search of each read them once each. B is searched everywhere, A only near
+// it (the rarer word is the better B). The same patterns as QelHxFindAll.
 bool QelHxFindNear(TByteWindow& W, const TFindPattern& A, const TFindPattern& B, Int64 Distance,
                    bool WholeWords);

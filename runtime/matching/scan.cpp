@@ -486,16 +486,23 @@ bool QelHxFindNear(TByteWindow& W, const TFindPattern& A, const TFindPattern& B,
     const Byte* Data = Lo + Back;
     const Byte* Hi = Lo + Avail;
     Avail -= Back;
-    for (auto [P, Hits] : {std::pair{&A, &HitsA}, std::pair{&B, &HitsB}}) {
-      Hits->clear();
-      const Int64 Candidates = std::min(ChunkCandidates, Avail - P->Length() + 1);
-      for (Int64 K = 0; K < Candidates;) {
-        const Int64 Hit = P->Scan(Data + K, Candidates - K, Lo, Hi);
+    // B first. A is looked for only where it may pair: in a chunk where B starts or
+    // that starts less than the distance after the last B, else in the chunk's last
+    // bytes, which may pair with a B of the next chunk; most chunks of a text where
+    // one word is rare or absent are then scanned for that word only.
+    const auto Find = [&](const TFindPattern& P, std::vector<Int64>& Hits, Int64 From) {
+      Hits.clear();
+      const Int64 Candidates = std::min(ChunkCandidates, Avail - P.Length() + 1);
+      for (Int64 K = std::max<Int64>(From, 0); K < Candidates;) {
+        const Int64 Hit = P.Scan(Data + K, Candidates - K, Lo, Hi);
         if (Hit < 0) break;
-        Hits->push_back(Pos + K + Hit);
+        Hits.push_back(Pos + K + Hit);
         K += Hit + 1;
       }
-    }
+    };
+    Find(B, HitsB, 0);
+    const bool Everywhere = !HitsB.empty() || Pos - LastB < Distance;
+    Find(A, HitsA, Everywhere ? 0 : std::min(ChunkCandidates, Avail - A.Length() + 1) - Distance);
     // The chunk's starts of both, merged; the whole-word test may move the window,
     // so it comes after the scans.
     std::size_t I = 0, J = 0;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
+#include <tuple>
+#include <cstring>
 #include "language/Qelbaserefine.h"
 #include "rtl/CodePage.h"
 #include "runtime/language/program_builder.h"
@@ -95,6 +98,25 @@ TEST(Verdict, NearOfTwoWordsReadsTheTextOnce) {
                   RunProgram(BuildProgram(Program), &Full, {true, false, Near}, true).first)
             << Program << " on '" << Text << "', " << Near;
       }
+
+  // Pairs across the pass's chunks: each word before the other, near the edge and
+  // with a distance longer than a chunk, and the second word alone in its chunk.
+  for (const auto& [First, Second, FirstAt, SecondAt, Near] :
+       std::vector<std::tuple<const char*, const char*, Int64, Int64, Integer>>{
+           {"pear", "plum", 65533, 65541, 10}, {"plum", "pear", 65533, 65541, 10},
+           {"pear", "plum", 65530, 65540, 10}, {"plum", "pear", 65530, 65540, 10},
+           {"pear", "plum", 100, 140000, 150000}, {"plum", "pear", 100, 140000, 150000},
+           {"pear", "plum", 131053, 131072, 20}, {"plum", "pear", 131053, 131072, 20}}) {
+    AnsiString Text(200000, 'x');
+    Text.replace(std::size_t(FirstAt), std::strlen(First), First);
+    Text.replace(std::size_t(SecondAt), std::strlen(Second), Second);
+    for (const char* Program : {"pear plum ~", "plum pear ~"}) {
+      TTrickleStream Full(Text, 4096), Short(Text, 4096);
+      EXPECT_EQ(RunProgram(BuildProgram(Program), &Short, {true, false, Near}, false).first,
+                RunProgram(BuildProgram(Program), &Full, {true, false, Near}, true).first)
+          << Program << ": " << First << " at " << FirstAt << ", " << Second << " at " << SecondAt;
+    }
+  }
 
   std::mt19937 Rng(4242);
   const char* const Words[] = {"pear", "plum", "PEAR", "ea", "pe"};
