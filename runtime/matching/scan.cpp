@@ -431,33 +431,52 @@ Int64 TFindPattern::FindFirst(TByteWindow& W, Int64 From, Int64 Limit) const {
   return -1;
 }
 
+namespace {
+
+// One chunk of the window for the passes of several patterns: the candidates' bytes
+// from Pos, the longest pattern after the last and the fold's context around them.
+struct TChunk {
+  Int64 Pos = 0;
+  const Byte* Lo = nullptr;    // the context before Data
+  const Byte* Data = nullptr;  // the byte at Pos
+  const Byte* Hi = nullptr;    // the end of what was fetched
+  Int64 Avail = 0;             // bytes from Data to Hi
+};
+
+// The chunk at Pos (pumping the host's events); false at the window's end.
+bool FetchChunk(TByteWindow& W, Int64 Pos, Int64 MaxLength, TChunk& C) {
+  W.Pump(Pos);
+  const Int64 Back = std::min(Pos, FindPatternContext);
+  Int64 Avail;
+  const Byte* Lo = W.Fetch(Pos - Back, Back + ChunkCandidates + MaxLength - 1 + FindPatternContext, Avail);
+  if (!Lo || Avail <= Back) return false;
+  C = TChunk{Pos, Lo, Lo + Back, Lo + Avail, Avail - Back};
+  return true;
+}
+
+// Appends to Hits the starts of P in the chunk from its offset From on.
+void ChunkHits(const TChunk& C, const TFindPattern& P, Int64 From, std::vector<Int64>& Hits) {
+  // The window holds a whole chunk plus the longest text, or everything to the end.
+  const Int64 Candidates = std::min(ChunkCandidates, C.Avail - P.Length() + 1);
+  for (Int64 K = std::max<Int64>(From, 0); K < Candidates;) {
+    const Int64 Hit = P.Scan(C.Data + K, Candidates - K, C.Lo, C.Hi);
+    if (Hit < 0) break;
+    Hits.push_back(C.Pos + K + Hit);
+    K += Hit + 1;
+  }
+}
+
+}  // namespace
+
 std::vector<std::vector<Int64>> QelHxFindAll(TByteWindow& W,
                                              const std::vector<const TFindPattern*>& Patterns) {
   std::vector<std::vector<Int64>> Result(Patterns.size());
   Int64 MaxLength = 1;
   for (const TFindPattern* P : Patterns) MaxLength = std::max(MaxLength, P->Length());
-  for (Int64 Pos = 0; Pos < W.Size(); Pos += ChunkCandidates) {
-    W.Pump(Pos);
-    const Int64 Back = std::min(Pos, FindPatternContext);
-    Int64 Avail;
-    const Byte* Lo = W.Fetch(Pos - Back, Back + ChunkCandidates + MaxLength - 1 + FindPatternContext, Avail);
-    if (!Lo || Avail <= Back) break;
-    const Byte* Data = Lo + Back;
-    const Byte* Hi = Lo + Avail;
-    Avail -= Back;
-    for (std::size_t I = 0; I < Patterns.size(); ++I) {
-      const TFindPattern& P = *Patterns[I];
-      // The window holds a whole chunk plus the longest text, or everything to the end.
-      const Int64 Candidates = std::min(ChunkCandidates, Avail - P.Length() + 1);
-      if (P.Length() == 0 || P.Impossible()) continue;
-      for (Int64 K = 0; K < Candidates;) {
-        Int64 Hit = P.Scan(Data + K, Candidates - K, Lo, Hi);
-        if (Hit < 0) break;
-        Result[I].push_back(Pos + K + Hit);
-        K += Hit + 1;
-      }
-    }
-  }
+  TChunk C;
+  for (Int64 Pos = 0; Pos < W.Size() && FetchChunk(W, Pos, MaxLength, C); Pos += ChunkCandidates)
+    for (std::size_t I = 0; I < Patterns.size(); ++I)
+      if (Patterns[I]->Length() != 0 && !Patterns[I]->Impossible()) ChunkHits(C, *Patterns[I], 0, Result[I]);
   return Result;
 }
 
@@ -477,32 +496,17 @@ bool QelHxFindNear(TByteWindow& W, const TFindPattern& A, const TFindPattern& B,
     if (P > 0 && !QelHxIsSpace(W.At(P - 1))) return false;
     return P + Length >= W.Size() || QelHxIsSpace(W.At(P + Length));
   };
-  for (Int64 Pos = 0; Pos < W.Size(); Pos += ChunkCandidates) {
-    W.Pump(Pos);
-    const Int64 Back = std::min(Pos, FindPatternContext);
-    Int64 Avail;
-    const Byte* Lo = W.Fetch(Pos - Back, Back + ChunkCandidates + MaxLength - 1 + FindPatternContext, Avail);
-    if (!Lo || Avail <= Back) break;
-    const Byte* Data = Lo + Back;
-    const Byte* Hi = Lo + Avail;
-    Avail -= Back;
+  TChunk C;
+  for (Int64 Pos = 0; Pos < W.Size() && FetchChunk(W, Pos, MaxLength, C); Pos += ChunkCandidates) {
     // B first. A is looked for only where it may pair: in a chunk where B starts or
     // that starts less than the distance after the last B, else in the chunk's last
     // bytes, which may pair with a B of the next chunk; most chunks of a text where
     // one word is rare or absent are then scanned for that word only.
-    const auto Find = [&](const TFindPattern& P, std::vector<Int64>& Hits, Int64 From) {
-      Hits.clear();
-      const Int64 Candidates = std::min(ChunkCandidates, Avail - P.Length() + 1);
-      for (Int64 K = std::max<Int64>(From, 0); K < Candidates;) {
-        const Int64 Hit = P.Scan(Data + K, Candidates - K, Lo, Hi);
-        if (Hit < 0) break;
-        Hits.push_back(Pos + K + Hit);
-        K += Hit + 1;
-      }
-    };
-    Find(B, HitsB, 0);
+    HitsB.clear();
+    ChunkHits(C, B, 0, HitsB);
     const bool Everywhere = !HitsB.empty() || Pos - LastB < Distance;
-    Find(A, HitsA, Everywhere ? 0 : std::min(ChunkCandidates, Avail - A.Length() + 1) - Distance);
+    HitsA.clear();
+    ChunkHits(C, A, Everywhere ? 0 : std::min(ChunkCandidates, C.Avail - A.Length() + 1) - Distance, HitsA);
     // The chunk's starts of both, merged; the whole-word test may move the window,
     // so it comes after the scans.
     std::size_t I = 0, J = 0;
